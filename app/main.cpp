@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QMainWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Without a display the Qt platform plugin aborts with a terse message; say
+// plainly what is needed instead.
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::fputs("Quenda needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+                   "Start it from a desktop session, or use the command line, which needs no\n"
+                   "screen:  quenda-cli --help\n",
+                   stderr);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quenda"));
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("Quenda"));
+    w.show();
+    return QApplication::exec();
+}

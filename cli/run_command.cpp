@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/commands.h"
+#include "cli/run_handlers.h"
+
+#include "data/table_io.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+
+namespace quenda::cli {
+
+void RequireKnownKeys(const nlohmann::json& object, std::initializer_list<const char*> allowed,
+                      const std::string& where) {
+    if (!object.is_object()) throw BadInput(where + ": um objeto JSON era esperado");
+    for (const auto& [key, value] : object.items()) {
+        bool ok = false;
+        for (const char* a : allowed)
+            if (key == a) ok = true;
+        if (!ok) throw BadInput(where + ": chave desconhecida \"" + key + "\"");
+    }
+}
+
+DataTable LoadDataForRun(const std::string& path, const RunContext& ctx) {
+    std::filesystem::path p(path);
+    if (p.is_relative()) p = std::filesystem::path(ctx.baseDir) / p;
+    std::error_code ec;
+    if (!std::filesystem::exists(p, ec)) throw BadInput("arquivo de dados não encontrado: " + p.string());
+    try {
+        return ReadTableByExtension(p.string());
+    } catch (const std::exception& e) {
+        throw BadInput("erro ao carregar " + p.string() + ": " + e.what());
+    }
+}
+
+int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, std::ostream& err) {
+    std::ifstream f(jsonPath, std::ios::binary);
+    if (!f) {
+        err << "quenda-cli run: não foi possível abrir " << jsonPath << '\n';
+        return 2;
+    }
+    nlohmann::json spec;
+    try {
+        spec = nlohmann::json::parse(f);
+    } catch (const nlohmann::json::parse_error& e) {
+        err << "quenda-cli run: JSON inválido em " << jsonPath << ": " << e.what() << '\n';
+        return 2;
+    }
+    RunContext ctx{std::filesystem::absolute(jsonPath).parent_path().string(), decimalSeparator,
+                   out, err};
+    using Handler = int (*)(const nlohmann::json&, RunContext&);
+    static const std::map<std::string, Handler> handlers = {
+        {"anova", &RunAnova},
+        {"descriptive", &RunDescriptive},
+        {"shapiro-wilk", &RunShapiroWilk},
+    };
+    try {
+        if (!spec.is_object() || !spec.contains("analysis") || !spec["analysis"].is_string())
+            throw BadInput("a chave \"analysis\" (texto) é obrigatória");
+        const std::string analysis = spec["analysis"].get<std::string>();
+        auto it = handlers.find(analysis);
+        if (it == handlers.end()) throw BadInput("análise desconhecida \"" + analysis + "\"");
+        return it->second(spec, ctx);
+    } catch (const BadInput& e) {
+        err << "quenda-cli run: " << e.what() << '\n';
+        return 2;
+    } catch (const nlohmann::json::exception& e) {
+        err << "quenda-cli run: valor inválido: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+} // namespace quenda::cli

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/run_handlers.h"
+
+namespace quenda::cli {
+
+int RunDescriptive(const nlohmann::json&, RunContext&) { throw BadInput("análise ainda não disponível"); }
+
+} // namespace quenda::cli

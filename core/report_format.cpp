@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/report_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace quenda {
+
+namespace {
+
+std::string printfLong(const char* fmt, int a, int b, long double x) {
+    char buf[128];
+    int n = std::snprintf(buf, sizeof buf, fmt, a, b, x);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    std::snprintf(big.data(), big.size(), fmt, a, b, x);
+    return std::string(big.data(), static_cast<size_t>(n));
+}
+
+// A value that rounds to zero prints without a minus sign ("0.00", never "-0.00").
+void dropNegativeZero(std::string& s) {
+    auto minus = s.find('-');
+    if (minus == std::string::npos) return;
+    for (size_t i = minus + 1; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '1' && c <= '9') return;
+        if (c == 'E' || c == 'e') break;
+    }
+    s[minus] = ' ';
+    // Keep the width: move the blank to the front.
+    s.erase(minus, 1);
+    s.insert(s.begin(), ' ');
+}
+
+std::string nonFinite(long double x) {
+    if (std::isnan(x)) return "NAN";
+    return x > 0 ? "INF" : "-INF";
+}
+
+} // namespace
+
+std::string FormatF(long double x, int width, int decimals) {
+    if (!std::isfinite(x)) return PadLeft(nonFinite(x), width);
+    if (decimals < 0) decimals = 0;
+    std::string s = printfLong("%*.*Lf", width, decimals, x);
+    dropNegativeZero(s);
+    // dropNegativeZero keeps the length; when the field had grown past the
+    // width the leading blank it added is not wanted.
+    if (static_cast<int>(s.size()) > width && s[0] == ' ') s.erase(0, 1);
+    return s;
+}
+
+std::string FormatE(long double x, int width) {
+    if (width < 10) width = 10;
+    if (!std::isfinite(x)) return PadLeft(nonFinite(x), width);
+    const int digits = width - 9;
+    // printf gives at least two exponent digits; rebuild the exponent with four.
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*Le", digits, x);
+    std::string s(buf);
+    auto e = s.find('e');
+    std::string mant = s.substr(0, e);
+    int exponent = std::atoi(s.c_str() + e + 1);
+    bool neg = !mant.empty() && mant[0] == '-';
+    if (neg) mant.erase(0, 1);
+    bool allZero = true;
+    for (char c : mant)
+        if (c >= '1' && c <= '9') allZero = false;
+    if (allZero) neg = false;
+    char ex[16];
+    std::snprintf(ex, sizeof ex, "E%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return std::string(neg ? "-" : " ") + mant + ex;
+}
+
+std::string FormatI(long long n, int width) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*lld", width, n);
+    return buf;
+}
+
+std::string FormatG(long double x, char decimalSeparator) {
+    if (!std::isfinite(x)) return nonFinite(x);
+    if (x == 0) return "0";
+    // Round to 15 significant digits first; the notation depends on the
+    // rounded value (9.999999999999999e14 rounds to 1e15 and goes scientific).
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14Le", x);
+    long double r = std::strtold(buf, nullptr);
+    const long double a = std::fabs(r);
+    std::string out;
+    if (a >= 1e-5L && a < 1e15L) {
+        std::snprintf(buf, sizeof buf, "%.14Le", r);
+        int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+        int decimals = 14 - exponent;
+        if (decimals < 0) decimals = 0;
+        std::snprintf(buf, sizeof buf, "%.*Lf", decimals, r);
+        out = buf;
+        if (out.find('.') != std::string::npos) {
+            while (!out.empty() && out.back() == '0') out.pop_back();
+            if (!out.empty() && out.back() == '.') out.pop_back();
+        }
+    } else {
+        std::snprintf(buf, sizeof buf, "%.14Le", r);
+        std::string s(buf);
+        auto e = s.find('e');
+        std::string mant = s.substr(0, e);
+        int exponent = std::atoi(s.c_str() + e + 1);
+        if (mant.find('.') != std::string::npos) {
+            while (!mant.empty() && mant.back() == '0') mant.pop_back();
+            if (!mant.empty() && mant.back() == '.') mant.pop_back();
+        }
+        out = mant + "E" + std::to_string(exponent);
+    }
+    if (decimalSeparator != '.') {
+        for (char& c : out)
+            if (c == '.') c = decimalSeparator;
+    }
+    return out;
+}
+
+int Utf8Length(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string PadRight(const std::string& s, int width) {
+    int len = Utf8Length(s);
+    if (len >= width) return s;
+    return s + std::string(static_cast<size_t>(width - len), ' ');
+}
+
+std::string PadLeft(const std::string& s, int width) {
+    int len = Utf8Length(s);
+    if (len >= width) return s;
+    return std::string(static_cast<size_t>(width - len), ' ') + s;
+}
+
+std::string SeparatorLine(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+} // namespace quenda

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/table_io.h"
+
+#include "data/table_file.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quenda {
+
+std::string FileExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+namespace {
+bool IsTableFileExtension(const std::string& ext) {
+    return ext == ".fdt" || ext == ".db" || ext == ".dbf" || ext == ".txt";
+}
+} // namespace
+
+DataTable ReadTableByExtension(const std::string& path) {
+    const std::string ext = FileExtension(path);
+    if (IsTableFileExtension(ext)) return LoadTableFile(path);
+    throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
+}
+
+void WriteTableByExtension(const DataTable& table, const std::string& path) {
+    const std::string ext = FileExtension(path);
+    if (IsTableFileExtension(ext)) return SaveTableFile(table, path);
+    throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
+}
+
+} // namespace quenda

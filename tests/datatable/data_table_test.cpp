@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/data_table.h"
+
+#include <gtest/gtest.h>
+
+namespace quenda {
+namespace {
+
+DataTable SmallTable() {
+    DataTable t({{"Trat", FieldType::Text, 30}, {"Y", FieldType::Numeric, 0}});
+    for (int i = 0; i < 3; ++i) t.AppendRecord();
+    t.SetText(0, 0, "A");
+    t.SetNumber(0, 1, 1.5);
+    t.SetText(1, 0, "B");
+    t.SetText(2, 0, "C");
+    t.SetNumber(2, 1, -2);
+    return t;
+}
+
+TEST(DataTable, FieldsAndRecordsInOrder) {
+    DataTable t = SmallTable();
+    ASSERT_EQ(t.FieldCount(), 2);
+    EXPECT_EQ(t.Field(0).name, "Trat");
+    EXPECT_TRUE(t.Field(0).IsText());
+    EXPECT_TRUE(t.Field(1).IsNumeric());
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.Text(1, 0), "B");
+    EXPECT_TRUE(t.IsNull(1, 1));
+    EXPECT_EQ(t.Number(2, 1), -2.0);
+    EXPECT_EQ(t.FieldIndex("Y"), 1);
+    EXPECT_EQ(t.FieldIndex("y"), -1);
+}
+
+TEST(DataTable, DuplicateOrEmptyFieldNameIsRefused) {
+    DataTable t = SmallTable();
+    EXPECT_THROW(t.AddField({"Y", FieldType::Numeric, 0}), DataTableError);
+    EXPECT_THROW(t.AddField({"", FieldType::Numeric, 0}), DataTableError);
+    EXPECT_THROW(t.RenameField(0, "Y"), DataTableError);
+    EXPECT_NO_THROW(t.RenameField(0, "Trat")); // its own name is fine
+}
+
+TEST(DataTable, AddedFieldIsEmptyInExistingRecords) {
+    DataTable t = SmallTable();
+    t.InsertField(1, {"Bloco", FieldType::Numeric, 0});
+    EXPECT_EQ(t.Field(1).name, "Bloco");
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(t.IsNull(r, 1));
+    EXPECT_EQ(t.Number(0, 2), 1.5);
+    t.RemoveField(1);
+    EXPECT_EQ(t, SmallTable());
+}
+
+TEST(DataTable, RemoveRecordsKeepsTheOrderOfTheRest) {
+    DataTable t = SmallTable();
+    t.RemoveRecords({2, 0, 2});
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.Text(0, 0), "B");
+    EXPECT_THROW(t.RemoveRecord(5), DataTableError);
+}
+
+TEST(DataTable, TypeChangeConvertsCellsAndEmptiesNonNumbers) {
+    DataTable t({{"X", FieldType::Text, 30}});
+    for (int i = 0; i < 4; ++i) t.AppendRecord();
+    t.SetText(0, 0, "1,5");
+    t.SetText(1, 0, "abc");
+    t.SetText(2, 0, " 7 ");
+    t.SetFieldDef(0, {"X", FieldType::Numeric, 0});
+    EXPECT_EQ(t.Number(0, 0), 1.5);
+    EXPECT_TRUE(t.IsNull(1, 0)); // not a number: empty, never 0
+    EXPECT_EQ(t.Number(2, 0), 7.0);
+    EXPECT_TRUE(t.IsNull(3, 0));
+    t.SetFieldDef(0, {"X", FieldType::Text, 100});
+    EXPECT_EQ(t.Text(0, 0), "1.5");
+    EXPECT_EQ(t.Field(0).length, 100);
+}
+
+TEST(DataTable, CellTextIsTheShortestRoundTripForm) {
+    DataTable t({{"X", FieldType::Numeric, 0}});
+    for (int i = 0; i < 3; ++i) t.AppendRecord();
+    t.SetNumber(0, 0, 0.1);
+    t.SetNumber(1, 0, 1.0 / 3.0);
+    EXPECT_EQ(t.CellText(0, 0), "0.1");
+    EXPECT_EQ(std::stod(t.CellText(1, 0)), 1.0 / 3.0);
+    EXPECT_EQ(t.CellText(2, 0), "");
+}
+
+TEST(DataTable, OutOfRangeAccessThrows) {
+    DataTable t = SmallTable();
+    EXPECT_THROW((void)t.IsNull(3, 0), DataTableError);
+    EXPECT_THROW((void)t.Field(2), DataTableError);
+}
+
+} // namespace
+} // namespace quenda

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/table_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quenda {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TableFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quenda-tf-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+DataTable Sample() {
+    DataTable t({{"Tratamento", FieldType::Text, 30},
+                 {"Produção (kg/ha)", FieldType::Numeric, 0},
+                 {"Observação \"x\"", FieldType::Text, 100}});
+    for (int i = 0; i < 4; ++i) t.AppendRecord();
+    t.SetText(0, 0, "Adubação");
+    t.SetNumber(0, 1, 0.1);
+    t.SetText(1, 0, "São João");
+    t.SetNumber(1, 1, 1.0 / 3.0);
+    t.SetText(1, 2, "");
+    t.SetNumber(2, 1, -1e300);
+    t.SetText(3, 0, "'; DROP TABLE quenda_records; --");
+    return t;
+}
+
+TEST_F(TableFileTest, RoundTripKeepsNamesTypesLengthsNullsAndOrder) {
+    DataTable t = Sample();
+    SaveTableFile(t, Path("a.fdt"));
+    DataTable back = LoadTableFile(Path("a.fdt"));
+    EXPECT_EQ(back, t);
+    EXPECT_EQ(back.Field(2).length, 100);
+    EXPECT_TRUE(back.IsNull(0, 2));
+    EXPECT_FALSE(back.IsNull(1, 2)); // an empty text is not an empty cell
+    EXPECT_TRUE(back.IsNull(2, 0));
+}
+
+TEST_F(TableFileTest, EmptyTablesRoundTrip) {
+    DataTable noRecords({{"A", FieldType::Numeric, 0}});
+    SaveTableFile(noRecords, Path("n.db"));
+    EXPECT_EQ(LoadTableFile(Path("n.db")), noRecords);
+    DataTable nothing;
+    SaveTableFile(nothing, Path("e.fdt"));
+    EXPECT_EQ(LoadTableFile(Path("e.fdt")).FieldCount(), 0);
+}
+
+TEST_F(TableFileTest, NonTableFilesFailWithAReason) {
+    {
+        std::ofstream(Path("plain.txt")) << "a;b\n1;2\n";
+    }
+    EXPECT_THROW(LoadTableFile(Path("plain.txt")), TableFileError);
+    EXPECT_THROW(LoadTableFile(Path("missing.fdt")), TableFileError);
+    {
+        std::ofstream(Path("empty.fdt"));
+    }
+    EXPECT_THROW(LoadTableFile(Path("empty.fdt")), TableFileError);
+
+    // A truncated table file.
+    SaveTableFile(Sample(), Path("full.fdt"));
+    auto size = fs::file_size(Path("full.fdt"));
+    fs::copy_file(Path("full.fdt"), Path("trunc.fdt"));
+    fs::resize_file(Path("trunc.fdt"), size / 2);
+    EXPECT_THROW(LoadTableFile(Path("trunc.fdt")), TableFileError);
+    try {
+        LoadTableFile(Path("plain.txt"));
+    } catch (const TableFileError& e) {
+        EXPECT_STREQ(e.what(), "o arquivo não é uma tabela do Quenda");
+    }
+}
+
+TEST_F(TableFileTest, FailedSaveLeavesThePreviousFile) {
+    DataTable t = Sample();
+    SaveTableFile(t, Path("keep.fdt"));
+
+    // Simulate a full disk: in a child process, limit the size of any file
+    // written to 32 KiB and save a table far larger than that.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{32 * 1024, 32 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        DataTable big({{"Z", FieldType::Numeric, 0}});
+        for (int i = 0; i < 100000; ++i) {
+            big.AppendRecord();
+            big.SetNumber(i, 0, i * 0.5);
+        }
+        int code = 3;
+        try {
+            SaveTableFile(big, Path("keep.fdt"));
+            code = 1; // the save claimed success
+        } catch (const TableFileError&) {
+            code = 0;
+        } catch (...) {
+            code = 2;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save must raise TableFileError";
+    EXPECT_EQ(LoadTableFile(Path("keep.fdt")), t);
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, 1) << "no temporary file may be left behind";
+}
+
+TEST_F(TableFileTest, SaveIntoMissingFolderFailsAndLeavesNoTemporaryFile) {
+    EXPECT_THROW(SaveTableFile(Sample(), Path("no/such/dir/x.fdt")), TableFileError);
+    SaveTableFile(Sample(), Path("ok.fdt"));
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+} // namespace
+} // namespace quenda
