@@ -72,7 +72,7 @@ void ImportBuilder::Put(int row, int col, const ImportCell& cell) {
     }
 }
 
-void ImportBuilder::AddRow(std::span<const ImportCell> cells) {
+void ImportBuilder::AddRow(std::span<const ImportCell> cells, long long repeat) {
     int last = -1; // last non-empty cell
     for (size_t i = 0; i < cells.size(); ++i)
         if (!IsEmpty(cells[i])) last = static_cast<int>(i);
@@ -89,14 +89,18 @@ void ImportBuilder::AddRow(std::span<const ImportCell> cells) {
     const int n = std::min(last + 1, FieldCount());
     bool any = false;
     for (int i = 0; i < n && !any; ++i) any = !IsEmpty(cells[static_cast<size_t>(i)]);
-    if (!any) return;
-    if (table_.RecordCount() >= INT_MAX - 1)
-        throw TableFileError("a planilha tem registros demais");
-    const int row = table_.RecordCount();
-    table_.AppendRecord();
-    for (int i = 0; i < n; ++i) {
-        const ImportCell& cell = cells[static_cast<size_t>(i)];
-        if (!IsEmpty(cell)) Put(row, i, cell);
+    if (!any || repeat <= 0) return;
+    const long long records = table_.RecordCount() + repeat;
+    if (records >= INT_MAX || records * std::max(1, FieldCount()) > kMaxImportCells)
+        throw TableFileError("a planilha é grande demais (mais de " +
+                             std::to_string(kMaxImportCells / 1'000'000) + " milhões de células)");
+    for (long long k = 0; k < repeat; ++k) {
+        const int row = table_.RecordCount();
+        table_.AppendRecord();
+        for (int i = 0; i < n; ++i) {
+            const ImportCell& cell = cells[static_cast<size_t>(i)];
+            if (!IsEmpty(cell)) Put(row, i, cell);
+        }
     }
 }
 

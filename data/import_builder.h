@@ -37,6 +37,10 @@
 
 namespace quenda {
 
+// The most cells an imported table may have: far beyond any field experiment,
+// and a guard against files that claim billions of repeated rows.
+inline constexpr long long kMaxImportCells = 200'000'000;
+
 struct ImportCell {
     enum class Kind : unsigned char {
         Empty,  // no value
@@ -62,10 +66,10 @@ public:
     explicit ImportBuilder(std::vector<std::string> names,
                            std::function<std::string(int)> widenName = {});
 
-    // Adds one data row. Cells beyond the last field widen the table or are
-    // ignored (see above). Throws TableFileError when the table would grow
-    // beyond what a data table holds.
-    void AddRow(std::span<const ImportCell> cells);
+    // Adds one data row `repeat` times. Cells beyond the last field widen the
+    // table or are ignored (see above). Throws TableFileError when the table
+    // would pass kMaxImportCells cells.
+    void AddRow(std::span<const ImportCell> cells, long long repeat = 1);
 
     int FieldCount() const { return table_.FieldCount(); }
     int RecordCount() const { return table_.RecordCount(); }

@@ -2,6 +2,7 @@
 #include "data/table_io.h"
 
 #include "data/csv.h"
+#include "data/ods.h"
 #include "data/table_file.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ DataTable ReadTableByExtension(const std::string& path) {
         if (!t) throw TableFileError("o arquivo CSV está vazio");
         return std::move(*t);
     }
+    if (ext == ".ods") return ReadOdsFile(path);
     throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
 }
 
@@ -37,6 +39,7 @@ void WriteTableByExtension(const DataTable& table, const std::string& path) {
     const std::string ext = FileExtension(path);
     if (IsTableFileExtension(ext)) return SaveTableFile(table, path);
     if (ext == ".csv") return WriteCsvFile(table, path);
+    if (ext == ".ods") return WriteOdsFile(table, path);
     throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
 }
 
