@@ -3,6 +3,7 @@
 
 #include "data/csv.h"
 #include "data/ods.h"
+#include "data/xlsx.h"
 #include "data/table_file.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ DataTable ReadTableByExtension(const std::string& path) {
         return std::move(*t);
     }
     if (ext == ".ods") return ReadOdsFile(path);
+    if (ext == ".xlsx") return ReadXlsxFile(path);
+    if (ext == ".xlsb") throw TableFileError(kXlsbRefused);
     throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
 }
 
@@ -40,6 +43,7 @@ void WriteTableByExtension(const DataTable& table, const std::string& path) {
     if (IsTableFileExtension(ext)) return SaveTableFile(table, path);
     if (ext == ".csv") return WriteCsvFile(table, path);
     if (ext == ".ods") return WriteOdsFile(table, path);
+    if (ext == ".xlsx") return WriteXlsxFile(table, path);
     throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
 }
 
