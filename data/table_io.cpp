@@ -3,6 +3,7 @@
 
 #include "data/csv.h"
 #include "data/ods.h"
+#include "data/xls.h"
 #include "data/xlsx.h"
 #include "data/table_file.h"
 
@@ -34,6 +35,7 @@ DataTable ReadTableByExtension(const std::string& path) {
     }
     if (ext == ".ods") return ReadOdsFile(path);
     if (ext == ".xlsx") return ReadXlsxFile(path);
+    if (ext == ".xls") return ReadXlsFile(path);
     if (ext == ".xlsb") throw TableFileError(kXlsbRefused);
     throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
 }

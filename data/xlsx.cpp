@@ -282,19 +282,7 @@ public:
         if (inValue_) value_.append(text);
     }
 
-    DataTable Finish() {
-        if (!builder_) throw TableFileError("a primeira planilha da pasta de trabalho está vazia");
-        DataTable t = builder_->Finish();
-        // Columns left of the first used one (a sheet that starts at column C).
-        while (t.FieldCount() > 1 && firstHeaderCol_ > 0) {
-            bool empty = true;
-            for (int r = 0; r < t.RecordCount() && empty; ++r) empty = t.IsNull(r, 0);
-            if (!empty) break;
-            t.RemoveField(0);
-            --firstHeaderCol_;
-        }
-        return t;
-    }
+    DataTable Finish() { return sheet_.Finish("a primeira planilha da pasta de trabalho está vazia"); }
 
 private:
     std::string& Store() {
@@ -344,31 +332,7 @@ private:
         cells_[static_cast<size_t>(col_)] = cell;
     }
 
-    void FinishRow() {
-        if (!builder_) {
-            int first = -1, last = -1;
-            for (size_t i = 0; i < cells_.size(); ++i) {
-                if (cells_[i].kind == ImportCell::Kind::Empty) continue;
-                if (cells_[i].kind != ImportCell::Kind::Number && cells_[i].text.empty()) continue;
-                if (first < 0) first = static_cast<int>(i);
-                last = static_cast<int>(i);
-            }
-            if (first < 0) return; // rows before the header
-            std::vector<std::string> names;
-            for (int i = 0; i <= last; ++i) {
-                const ImportCell& c = cells_[static_cast<size_t>(i)];
-                std::string name = c.kind == ImportCell::Kind::Number ? ShortestNumberText(c.number)
-                                                                      : std::string(TrimView(c.text));
-                if (name.empty()) name = "Campo" + std::to_string(i + 1);
-                names.push_back(UniqueName(name, names));
-            }
-            firstHeaderCol_ = first;
-            builder_ = std::make_unique<ImportBuilder>(
-                std::move(names), [](int pos) { return "Campo" + std::to_string(pos); });
-            return;
-        }
-        builder_->AddRow(cells_);
-    }
+    void FinishRow() { sheet_.AddRow(cells_); }
 
     const std::vector<std::string>& shared_;
     bool inRow_ = false, inCell_ = false, inValue_ = false, inInline_ = false;
@@ -378,8 +342,7 @@ private:
     std::vector<ImportCell> cells_;
     std::deque<std::string> store_;
     size_t storeUsed_ = 0;
-    int firstHeaderCol_ = 0;
-    std::unique_ptr<ImportBuilder> builder_;
+    SheetTableBuilder sheet_;
 };
 
 } // namespace
