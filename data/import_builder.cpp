@@ -104,6 +104,53 @@ void ImportBuilder::AddRow(std::span<const ImportCell> cells, long long repeat) 
     }
 }
 
+void SheetTableBuilder::AddRow(std::span<const ImportCell> cells) {
+    if (builder_) {
+        builder_->AddRow(cells);
+        return;
+    }
+    int first = -1, last = -1;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (IsEmpty(cells[i])) continue;
+        if (first < 0) first = static_cast<int>(i);
+        last = static_cast<int>(i);
+    }
+    if (first < 0) return; // rows above the header
+    if (last >= 16384) throw TableFileError("a planilha tem colunas demais (mais de 16384)");
+    std::vector<std::string> names;
+    for (int i = 0; i <= last; ++i) {
+        const ImportCell& c = cells[static_cast<size_t>(i)];
+        std::string name;
+        if (c.kind == ImportCell::Kind::Number)
+            name = ShortestNumberText(c.number);
+        else {
+            size_t b = 0, e = c.text.size();
+            while (b < e && static_cast<unsigned char>(c.text[b]) <= ' ') ++b;
+            while (e > b && static_cast<unsigned char>(c.text[e - 1]) <= ' ') --e;
+            name = std::string(c.text.substr(b, e - b));
+        }
+        if (name.empty()) name = "Campo" + std::to_string(i + 1);
+        names.push_back(UniqueName(name, names));
+    }
+    firstHeaderCol_ = first;
+    builder_ = std::make_unique<ImportBuilder>(std::move(names),
+                                               [](int pos) { return "Campo" + std::to_string(pos); });
+}
+
+DataTable SheetTableBuilder::Finish(const std::string& emptyMessage) {
+    if (!builder_) throw TableFileError(emptyMessage);
+    DataTable t = builder_->Finish();
+    // Columns left of the first used one (a table that starts at column C).
+    while (t.FieldCount() > 1 && firstHeaderCol_ > 0) {
+        bool empty = true;
+        for (int r = 0; r < t.RecordCount() && empty; ++r) empty = t.IsNull(r, 0);
+        if (!empty) break;
+        t.RemoveField(0);
+        --firstHeaderCol_;
+    }
+    return t;
+}
+
 DataTable ImportBuilder::Finish() {
     for (int c = 0; c < FieldCount(); ++c) {
         auto uc = static_cast<size_t>(c);

@@ -30,6 +30,7 @@
 #include "data/data_table.h"
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +88,23 @@ private:
     std::vector<State> state_;
     std::vector<int> maxLength_;
     std::function<std::string(int)> widenName_;
+};
+
+// Rows of a worksheet (Excel) in sheet columns: the first row with a value is
+// the header (an empty header cell is named "Campo" + its column number, a
+// number gives its text); later rows go to an ImportBuilder that adds fields
+// "Campo" + column for values right of the header. Columns left of the first
+// used one are dropped at the end.
+class SheetTableBuilder {
+public:
+    // `cells[i]` is sheet column i + 1.
+    void AddRow(std::span<const ImportCell> cells);
+    // Throws TableFileError(emptyMessage) when no row had a value.
+    DataTable Finish(const std::string& emptyMessage);
+
+private:
+    std::unique_ptr<ImportBuilder> builder_;
+    int firstHeaderCol_ = 0;
 };
 
 // Makes `name` unique among `taken` by appending "_2", "_3", ... when needed.

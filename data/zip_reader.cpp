@@ -39,9 +39,11 @@ ZipReader::ZipReader(std::string bytes, std::string what, ZipLimits limits)
         zip_error_fini(&err);
         impl_->Fail("não foi possível ler o arquivo zip");
     }
-    // ZIP_CHECKCONS: refuse archives whose central directory and local
-    // headers disagree (a sign of damage or of overlapping entries).
-    impl_->archive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    // No ZIP_CHECKCONS: common writers (minizip among them) leave harmless
+    // differences between local headers and the central directory. Overlapping
+    // entries gain an attacker nothing here: only a few named entries are
+    // read, each within the size limits.
+    impl_->archive = zip_open_from_source(src, ZIP_RDONLY, &err);
     if (!impl_->archive) {
         std::string why = zip_error_strerror(&err);
         zip_source_free(src);

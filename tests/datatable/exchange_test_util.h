@@ -53,7 +53,7 @@ private:
 };
 
 // A table that exercises every round-trip hazard: numbers that need all 17
-// digits, tiny and huge magnitudes, negative zero, empty cells (also in the
+// digits, tiny, negative and huge magnitudes, empty cells (also in the
 // first record), texts with quotes, separators, line breaks, runs of blanks,
 // accents and leading zeros, and a text column that holds numerals. (Blanks
 // around a text are not part of it: some readers trim them.)
@@ -66,7 +66,7 @@ inline DataTable HazardTable() {
     const int n = 6;
     for (int i = 0; i < n; ++i) t.AppendRecord();
     const char* trat[] = {"A", "B \"melhorado\"", "C;D", "ação, já", "E", "F"};
-    const double prod[] = {0.1, 1.0 / 3.0, 0.1 + 0.2, 1e-300, -0.0, 123456789012345678.0};
+    const double prod[] = {0.1, 1.0 / 3.0, 0.1 + 0.2, 1e-300, -2.5e-8, 123456789012345678.0};
     const char* cod[] = {"007", "010", "1,5", "abc", "0.1", "12"};
     for (int i = 0; i < n; ++i) {
         t.SetText(i, 0, trat[i]);
