@@ -102,6 +102,58 @@ const MainEffectProcedure kMainEffectProcedures[kProcedureCount] = {
     NotYetAvailable, // 7 regression
 };
 
+// One option of a main-effect line: the level-means pass, then the
+// procedure of its code.
+void RunMainEffectOption(int line, int option, const LineOption& opt, const LineTerm& term, ModelData& data,
+                         CellSums& sums, CriticalValues& critical, AnalysisResult& analysis, Prompter& prompter) {
+    const int proc = opt.procedure;
+    if (proc < 0 || proc >= kProcedureCount || !kMainEffectProcedures[proc]) return;
+    const AnovaTable& t = analysis.table;
+    try {
+        MeansTest test;
+        test.procedure = proc;
+        test.variable = data.Variable(term.variables[0]).name;
+        test.means = LevelMeans(data, sums, term.variables[0], t.med);
+        test.rh = HarmonicMeanCount(test.means);
+        const Var_Q_Anava& e = t.rows[static_cast<size_t>(t.ErrorRowOf(line))];
+        test.error = {e.gl, e.sq, e.qm};
+        if (kMainEffectProcedures[proc](test, opt.alpha, critical))
+            analysis.procedures.push_back({line, option, std::move(test)});
+    } catch (const ProcedureError&) {
+        prompter.Message(kProcedureFailed);
+    }
+}
+
+// One option of an interaction or nested line: the analysis of the split
+// variable within each combination of the line's other variables, with the
+// option's error row (the first error row below the line, or a complex
+// variance). Not built yet: it prints nothing.
+void RunSplitOption(int, int, const LineOption&, const LineTerm&, ModelData&, CellSums&, CriticalValues&,
+                    AnalysisResult&, Prompter&) {}
+
+// Line by line, option by option, in the order of the model.
+void RunOptions(const AnovaOptions& options, const PreparedModel& model, ModelData& data, CellSums& sums,
+                CriticalValues& critical, AnalysisResult& analysis, Prompter& prompter) {
+    for (size_t j = 0; j < options.lines.size(); ++j) {
+        const LineTerm& term = model.terms[j];
+        const auto& opts = options.lines[j].options;
+        for (size_t k = 0; k < opts.size(); ++k) {
+            const int line = static_cast<int>(j), option = static_cast<int>(k);
+            switch (term.kind) {
+            case LineKind::MainEffect:
+                RunMainEffectOption(line, option, opts[k], term, data, sums, critical, analysis, prompter);
+                break;
+            case LineKind::Interaction:
+            case LineKind::Nested:
+                RunSplitOption(line, option, opts[k], term, data, sums, critical, analysis, prompter);
+                break;
+            case LineKind::Error: // error lines have no options
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool CheckRunInput(const DataTable& table, const AnovaOptions& options, Prompter& prompter) {
@@ -213,28 +265,7 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             CellSums sums(data, centred, order);
             CompleteTable(t, model.terms, sums);
 
-            for (size_t j = 0; j < options.lines.size(); ++j) {
-                const LineTerm& term = model.terms[j];
-                if (term.kind != LineKind::MainEffect) continue; // split analyses come later
-                const auto& opts = options.lines[j].options;
-                for (size_t k = 0; k < opts.size(); ++k) {
-                    const int proc = opts[k].procedure;
-                    if (proc < 0 || proc >= kProcedureCount || !kMainEffectProcedures[proc]) continue;
-                    try {
-                        MeansTest test;
-                        test.procedure = proc;
-                        test.variable = data.Variable(term.variables[0]).name;
-                        test.means = LevelMeans(data, sums, term.variables[0], med);
-                        test.rh = HarmonicMeanCount(test.means);
-                        const Var_Q_Anava& e = t.rows[static_cast<size_t>(t.ErrorRowOf(static_cast<int>(j)))];
-                        test.error = {e.gl, e.sq, e.qm};
-                        if (kMainEffectProcedures[proc](test, opts[k].alpha, critical))
-                            analysis.procedures.push_back({static_cast<int>(j), static_cast<int>(k), std::move(test)});
-                    } catch (const ProcedureError&) {
-                        prompter.Message(kProcedureFailed);
-                    }
-                }
-            }
+            RunOptions(options, model, data, sums, critical, analysis, prompter);
             result.analyses.push_back(std::move(analysis));
         }
     }
