@@ -72,24 +72,34 @@ std::vector<int> NumericVariables(const DataTable& table, const std::vector<int>
     return fields;
 }
 
-// Kind of a grouping cell in the order of the groups: numbers, texts, empty.
-int CellKind(const DataTable& t, int record, int field) {
-    if (t.IsNull(record, field)) return 2;
-    return t.Field(field).IsText() ? 1 : 0;
-}
+// A grouping cell reduced to what orders it: numbers ascending, then texts by
+// their bytes, then empty cells. This is a strict weak order whatever the
+// cells hold, so every level ends up in one run of the sorted records.
+struct GroupKey {
+    int kind = 2; // 0 number, 1 text, 2 empty
+    double number = 0;
+    const std::string* text = nullptr;
 
-// A strict weak order of grouping cells: numbers ascending, then texts by
-// their bytes, then empty cells.
-bool CellLess(const DataTable& t, int field, int a, int b) {
-    const int ka = CellKind(t, a, field), kb = CellKind(t, b, field);
-    if (ka != kb) return ka < kb;
-    if (ka == 0) return t.Number(a, field) < t.Number(b, field);
-    if (ka == 1) return t.Text(a, field) < t.Text(b, field);
-    return false;
-}
+    bool operator<(const GroupKey& o) const {
+        if (kind != o.kind) return kind < o.kind;
+        if (kind == 0) return number < o.number;
+        if (kind == 1) return *text < *o.text;
+        return false;
+    }
+    bool operator==(const GroupKey& o) const { return !(*this < o) && !(o < *this); }
+};
 
-bool CellEqual(const DataTable& t, int field, int a, int b) {
-    return !CellLess(t, field, a, b) && !CellLess(t, field, b, a);
+GroupKey KeyOf(const DataTable& t, int record, int field) {
+    GroupKey k;
+    if (t.IsNull(record, field)) return k;
+    if (t.Field(field).IsText()) {
+        k.kind = 1;
+        k.text = &t.Text(record, field);
+    } else {
+        k.kind = 0;
+        k.number = t.Number(record, field);
+    }
+    return k;
 }
 
 struct Group {
@@ -131,13 +141,16 @@ DescriptiveResult RunDescriptive(const DataTable& table, const DescriptiveOption
     }
     const int g = o.groupField;
     if (g < 0 || g >= table.FieldCount()) return result;
-    std::vector<int> order(static_cast<size_t>(table.RecordCount()));
+    std::vector<GroupKey> keys(static_cast<size_t>(table.RecordCount()));
+    for (int r = 0; r < table.RecordCount(); ++r) keys[static_cast<size_t>(r)] = KeyOf(table, r, g);
+    std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return CellLess(table, g, a, b); });
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)];
+    });
     std::vector<Group> groups;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i == 0 || !CellEqual(table, g, order[i - 1], order[i])) {
+        if (i == 0 || !(keys[static_cast<size_t>(order[i - 1])] == keys[static_cast<size_t>(order[i])])) {
             if (!groups.empty()) groups.back().end = i;
             Group grp;
             grp.begin = i;
