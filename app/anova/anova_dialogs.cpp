@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/anova/anova_dialogs.h"
 
+#include "app/app_context.h"
+#include "app/data/graph_form.h"
+#include "app/shell/main_window.h"
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -120,6 +124,28 @@ TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent) : QDialog(parent
     connect(Bt_fim, &QPushButton::clicked, this, &TForm_modelo::Fim);
     Edit_FV->installEventFilter(this);
     ListBox_Variaveis->installEventFilter(this);
+}
+
+TForm_modelo::TForm_modelo(AppContext& ctx, QWidget* parent) : TForm_modelo(ctx.prompter(), parent) {
+    TableHooks h;
+    TGraphForm* graph = &ctx.GraphForm();
+    // "Abrir arquivo" closes the table (asking to save unsaved edits) and
+    // lets the user open one; when the close is cancelled the open table stays.
+    h.close = [graph] { graph->CloseTableWithPrompt(); };
+    h.open = [graph] {
+        if (!graph->Active()) graph->LoadTable();
+    };
+    h.active = [graph] { return graph->Active(); };
+    h.fieldNames = [graph] {
+        std::vector<std::string> names;
+        if (const DataTable* t = graph->Table1())
+            for (int c = 0; c < t->FieldCount(); ++c) names.push_back(t->Field(c).name);
+        return names;
+    };
+    h.fileName = [graph] { return graph->FCurrentFileName().toStdString(); };
+    TQuenda1* main = &ctx.MainWindow();
+    h.help = [main] { main->Conteudo(); };
+    SetTableHooks(std::move(h));
 }
 
 void TForm_modelo::Prepare() {
@@ -261,6 +287,8 @@ TForm_Var_Camp::TForm_Var_Camp(Prompter& prompter, QWidget* parent) : QDialog(pa
     connect(Bt_ok, &QPushButton::clicked, this, &TForm_Var_Camp::Ok);
 }
 
+TForm_Var_Camp::TForm_Var_Camp(AppContext& ctx, QWidget* parent) : TForm_Var_Camp(ctx.prompter(), parent) {}
+
 void TForm_Var_Camp::Prepare(int numErros, ComplexVariance& cv) {
     numErros_ = numErros;
     target_ = &cv;
@@ -316,6 +344,9 @@ TForm_Opcao::TForm_Opcao(Prompter& prompter, TForm_Var_Camp& complexDialog, QWid
     layout->addWidget(Bt_Ok);
     connect(Bt_Ok, &QPushButton::clicked, this, &TForm_Opcao::Ok);
 }
+
+TForm_Opcao::TForm_Opcao(AppContext& ctx, QWidget* parent)
+    : TForm_Opcao(ctx.prompter(), ctx.Single<TForm_Var_Camp>(), parent) {}
 
 void TForm_Opcao::Prepare(const std::string& line, LineKind kind, const std::vector<std::string>& variables,
                           int numErros, LineOption& option) {
@@ -374,6 +405,12 @@ TForm_Anova1::TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidge
     connect(Bt_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+TForm_Anova1::TForm_Anova1(AppContext& ctx, QWidget* parent)
+    : TForm_Anova1(ctx.prompter(), ctx.Single<TForm_Opcao>(), parent) {
+    TQuenda1* main = &ctx.MainWindow();
+    connect(bt_help, &QPushButton::clicked, this, [main] { main->Conteudo(); });
+}
+
 void TForm_Anova1::Prepare(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
                            int numErros) {
     logic_.Open(modelWithoutFim);
@@ -429,6 +466,8 @@ TForm_VarToAnal::TForm_VarToAnal(Prompter& prompter, QWidget* parent) : QDialog(
     connect(Bt_remove, &QPushButton::clicked, this, &TForm_VarToAnal::Remover);
     connect(Bt_finalizar, &QPushButton::clicked, this, &TForm_VarToAnal::Finalizar);
 }
+
+TForm_VarToAnal::TForm_VarToAnal(AppContext& ctx, QWidget* parent) : TForm_VarToAnal(ctx.prompter(), parent) {}
 
 void TForm_VarToAnal::Prepare(const std::vector<FieldInfo>& fields, const std::vector<std::string>& model) {
     logic_.Open(fields);
@@ -528,6 +567,9 @@ TForm_Sel_Transf::TForm_Sel_Transf(Prompter& prompter, TForm_Op_VA& choice, QWid
     Lb_VA->installEventFilter(this);
     installEventFilter(this);
 }
+
+TForm_Sel_Transf::TForm_Sel_Transf(AppContext& ctx, QWidget* parent)
+    : TForm_Sel_Transf(ctx.prompter(), ctx.Single<TForm_Op_VA>(), parent) {}
 
 void TForm_Sel_Transf::Prepare(const std::vector<std::string>& responses) {
     logic_.Open(responses);

@@ -37,6 +37,8 @@ class QStatusBar;
 
 namespace quenda {
 
+class AppContext;
+
 // How the model dialog reaches the current data table.
 struct TableHooks {
     std::function<void()> open;   // close the table, then let the user open one
@@ -51,6 +53,8 @@ class TForm_modelo : public QDialog {
     Q_OBJECT
 public:
     TForm_modelo(Prompter& prompter, QWidget* parent = nullptr);
+    // The application's instance: the data table window's table and the help.
+    TForm_modelo(AppContext& ctx, QWidget* parent);
     void SetTableHooks(TableHooks hooks) { hooks_ = std::move(hooks); }
 
     // Resets the dialog (as each time it is shown); `Exec` also runs it
@@ -97,6 +101,7 @@ class TForm_Var_Camp : public QDialog {
     Q_OBJECT
 public:
     TForm_Var_Camp(Prompter& prompter, QWidget* parent = nullptr);
+    TForm_Var_Camp(AppContext& ctx, QWidget* parent);
     // Shows the dialog modally for a model with `numErros` error rows; the
     // values read fill `cv` (its flag is set when "Ok" accepted them).
     void Exec(int numErros, ComplexVariance& cv);
@@ -119,6 +124,7 @@ class TForm_Opcao : public QDialog {
     Q_OBJECT
 public:
     TForm_Opcao(Prompter& prompter, TForm_Var_Camp& complexDialog, QWidget* parent = nullptr);
+    TForm_Opcao(AppContext& ctx, QWidget* parent);
     // Prepares the dialog for one option of a line (asks the complex-variance
     // question for interactions and nested lines when the model has two or
     // more error rows) and runs it modally; `option` is filled on "Ok".
@@ -151,6 +157,7 @@ class TForm_Anova1 : public QDialog {
     Q_OBJECT
 public:
     TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidget* parent = nullptr);
+    TForm_Anova1(AppContext& ctx, QWidget* parent);
     // Each time it is shown: the model lines but "Fim", no options.
     void Prepare(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
                  int numErros);
@@ -181,6 +188,7 @@ class TForm_VarToAnal : public QDialog {
     Q_OBJECT
 public:
     TForm_VarToAnal(Prompter& prompter, QWidget* parent = nullptr);
+    TForm_VarToAnal(AppContext& ctx, QWidget* parent);
     void Prepare(const std::vector<FieldInfo>& fields, const std::vector<std::string>& model);
     int Exec(const std::vector<FieldInfo>& fields, const std::vector<std::string>& model);
 
@@ -229,6 +237,7 @@ class TForm_Sel_Transf : public QDialog {
     Q_OBJECT
 public:
     TForm_Sel_Transf(Prompter& prompter, TForm_Op_VA& choice, QWidget* parent = nullptr);
+    TForm_Sel_Transf(AppContext& ctx, QWidget* parent);
     void Prepare(const std::vector<std::string>& responses);
     int Exec(const std::vector<std::string>& responses);
 
@@ -248,13 +257,6 @@ private:
     Prompter& prompter_;
     TForm_Op_VA& choice_;
     TransformDialog logic_;
-};
-
-// The whole chain after the model: options, responses and transformations,
-// as the dialogs fill them. `abandoned` is set when the user gave up.
-struct AnovaSetupResult {
-    bool abandoned = false;
-    AnovaOptions options;
 };
 
 } // namespace quenda
