@@ -114,6 +114,19 @@ private slots:
         d.SetTableHooks(Hooks());
         d.Prepare();
         d.show();
+        // No lines yet.
+        prompter.answers = {Answer::Ok, Answer::No};
+        d.Bt_fim->click();
+        QCOMPARE(prompter.Messages().front(), std::string("Erro: Arquivo não tem FV's' definidas!"));
+        // Duplicate lines: one message naming both.
+        TypeLine(d, "A");
+        TypeLine(d, "A");
+        prompter = ScriptedPrompter();
+        prompter.answers = {Answer::Ok, Answer::No};
+        d.Bt_fim->click();
+        QCOMPARE(prompter.Messages().front(), std::string("Erro: Fontes de variação duplicadas em, \rA\rA!"));
+        d.Bt_limp->click();
+        prompter = ScriptedPrompter();
         TypeLine(d, "A(B**C");
         // Both messages, then No: the dialog stays open and the flag is clear.
         prompter.answers = {Answer::Ok, Answer::Ok, Answer::No};
