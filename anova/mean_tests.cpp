@@ -142,8 +142,8 @@ void RunMeansTest(MeansTest& t, long double alpha, CriticalValues& critical) {
         return;
     case Procedure::ScottKnott: {
         t.alpha = alpha >= 1 || alpha <= 0 ? 0.05L : alpha;
-        const long double se = t.StandardError();
-        t.tracos = ScottKnottGroups(Means(t.means), t.error.gl, se * se, t.alpha);
+        (void)t.StandardError(); // a negative error mean square ends the option
+        t.tracos = ScottKnottGroups(Means(t.means), t.error.gl, t.error.qm / t.rh, t.alpha);
         return;
     }
     default:
