@@ -379,7 +379,7 @@ std::optional<TResult> RunT(const TInput& input, Prompter& prompter) {
             r.p = 1.0L - ProbTNC(r.noncentrality, r.df, r.tc);
         } else {
             r.p = 1.0L - ProbNormal(r.tc);
-            prompter.Inform("Importante: devido ao alto valor dos graus de liberdade\n"
+            prompter.Inform("Importante: devido ao alto valor dos graus de liberdade\r"
                             "apenas a probabilidade do t central foi obtida!");
         }
     } else {
@@ -395,7 +395,7 @@ std::optional<TResult> RunT(const TInput& input, Prompter& prompter) {
             r.tc = QuantilTNC(fault, r.noncentrality, r.df, 1.0L - r.p);
         } else {
             r.tc = QuantilNormal(1.0L - r.p);
-            prompter.Inform("Importante: devido ao alto valor dos graus de liberdade\n"
+            prompter.Inform("Importante: devido ao alto valor dos graus de liberdade\r"
                             "apenas o quantil do t central foi obtido!");
         }
     }

@@ -290,7 +290,7 @@ TEST(TCalculator, HugeDegreesOfFreedomUseTheNormalAndSaySo) {
     EXPECT_EQ(r->p, 1 - ProbNormal(1.5L)); // the noncentrality is ignored
     ASSERT_EQ(pr.Messages().size(), 1u);
     EXPECT_EQ(pr.Messages()[0],
-              "Importante: devido ao alto valor dos graus de liberdade\napenas a probabilidade do t central foi obtida!");
+              "Importante: devido ao alto valor dos graus de liberdade\rapenas a probabilidade do t central foi obtida!");
 
     ScriptedPrompter pq;
     r = RunT({"3", "1e16", "", "0.05", CalcMode::Quantile}, pq);
@@ -298,7 +298,7 @@ TEST(TCalculator, HugeDegreesOfFreedomUseTheNormalAndSaySo) {
     EXPECT_EQ(r->tc, QuantilNormal(0.95L));
     ASSERT_EQ(pq.Messages().size(), 1u);
     EXPECT_EQ(pq.Messages()[0],
-              "Importante: devido ao alto valor dos graus de liberdade\napenas o quantil do t central foi obtido!");
+              "Importante: devido ao alto valor dos graus de liberdade\rapenas o quantil do t central foi obtido!");
 
     // 1e15 itself still uses the noncentral t.
     ScriptedPrompter quiet;
