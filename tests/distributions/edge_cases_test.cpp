@@ -119,6 +119,27 @@ TEST(FDistribution, SeriesRunsOnTheSideAs63Chooses) {
     EXPECT_LT(relErr(QuantilF(3, 60, 0.01L), 0.037999189373731923L), 5e-5L);
 }
 
+TEST(FDistribution, OddNumeratorDfWithManyDenominatorDfKeepsItsAccuracy) {
+    // With an odd numerator df the series' geometric tail falls with a ratio
+    // near 1 when the denominator df is large; stopping on the size of the
+    // term alone was 2.6e-4 off at 1000 df and 1.7e-2 at 100000 df. Exact
+    // values from R: pf(1.019, 3, 1000) etc.
+    struct Case {
+        int df1, df2;
+        long double f, exact;
+    } cases[] = {
+        {3, 1000, 1.019L, 0.61660496473581905L},
+        {3, 10000, 1.019L, 0.61703232912795891L},
+        {3, 100000, 1.019L, 0.61707512605522385L},
+        {5, 100000, 1.019L, 0.59559689862475440L},
+        {7, 2000000, 1.2L, 0.70135307468826569L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ProbF(c.df1, c.df2, c.f), c.exact, 1e-5L) << c.df1 << "," << c.df2;
+        EXPECT_NEAR(ProbFRaw(c.df1, c.df2, c.f), c.exact, 1e-5L) << c.df1 << "," << c.df2;
+    }
+}
+
 TEST(FDistribution, QuantilFOneDfGoesThroughT) {
     for (int df2 : {2, 5, 10, 60}) {
         for (long double p : {0.05L, 0.5L, 0.95L, 0.999L}) {
