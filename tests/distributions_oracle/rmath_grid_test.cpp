@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <random>
 #include <string>
@@ -108,6 +111,20 @@ TEST(RmathOracle, F) {
     }
 }
 
+TEST(RmathOracle, ChiSquare) {
+    Grid g;
+    Checker pp("ProbQuiPP"), inv("QuantilQui");
+    for (int i = 0; i < kPoints; ++i) {
+        const double df = g.logUniform(0.2, 400), x = df * g.logUniform(0.02, 6);
+        // Below 11 df the series to 5e-7; from 11 df Peizer-Pratt, 5e-5.
+        pp.check(ProbQuiPP(x, df), pchisq(x, df, 1, 0), 0, df < 11 ? 1e-6L : 5e-5L, args({x, df}));
+        const int n = g.integer(5, 400);
+        const double p = g.uniform(1e-5, 1 - 1e-5);
+        // AS 91 to 5e-7 (from 5 df, where ln Gamma(df/2) is accurate).
+        inv.check(QuantilQui(n, p), qchisq(p, n, 1, 0), 1e-6L, 0, args({double(n), p}));
+    }
+}
+
 TEST(RmathOracle, GammaBetaAndDiscrete) {
     Grid g;
     Checker lg("LnGamma"), gam("IncGammaP"), beta("IncBeta"), pois("ProbPoisson"), bin("ProbBinomial");
@@ -136,8 +153,12 @@ TEST(RmathOracle, GammaBetaAndDiscrete) {
 TEST(RmathOracle, Noncentral) {
     Grid g;
     Checker tnc("ProbTNC"), chinc("ProbQuiNC");
-    // R's pnt warns on standard error where it doubts its own precision.
-    testing::internal::CaptureStderr();
+    // R's standalone pnt prints a warning on standard output where it
+    // doubts its own precision; those are silenced for the loop.
+    std::fflush(stdout);
+    const int savedStdout = dup(1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) dup2(devNull, 1);
     for (int i = 0; i < kPoints / 3; ++i) {
         const double delta = g.uniform(-6, 6), df = g.logUniform(1, 200), t = g.uniform(-10, 15);
         // Mixture sums; R's pnt stops at 1e-12 itself.
@@ -147,7 +168,10 @@ TEST(RmathOracle, Noncentral) {
         // R's pnchisq keeps about 1e-12 absolute.
         chinc.check(ProbQuiNC(fault, lambda, v, x), pnchisq(x, v, lambda, 1, 0), 0, 1e-11L, args({lambda, v, x}));
     }
-    testing::internal::GetCapturedStderr();
+    std::fflush(stdout);
+    if (savedStdout >= 0) dup2(savedStdout, 1);
+    if (devNull >= 0) close(devNull);
+    if (savedStdout >= 0) close(savedStdout);
 }
 
 } // namespace
