@@ -492,6 +492,13 @@ long double QuantilF(int df1, int df2, long double p) {
             break;
         }
     }
+    // The secant can also settle on its own guard: for an extreme p (say
+    // 1e-6 from either end) its first step overshoots below 0, it restarts
+    // at 0.001 and may stop there with |d| < 1e-4; QuantilF(10, 10, 0.999999)
+    // came out 0.001 for the exact 40.02. An answer whose probability misses
+    // p by more than 1 % of the upper tail is therefore found again by
+    // bisection; the ordinary answers (within about 1e-6 of p) stand.
+    if (settled && !(std::fabs(ProbF(a, b, l) - c) <= 1e-2L * (1.0L - c))) settled = false;
     if (!settled) l = quantilFBisect(a, b, c);
     return upper ? l : 1.0L / l;
 }

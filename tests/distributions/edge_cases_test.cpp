@@ -166,6 +166,14 @@ TEST(FDistribution, UpperTailQuantilesAreSolvedNotApproximated) {
         {2, 2, 0.999L, 9.9899999999999909e+02L, 1e-3L},
         {4, 3, 0.9999L, 6.4019080437096727e+02L, 1e-3L},
         {10, 2, 0.9995L, 1.9993999599902174e+03L, 1e-3L},
+        // The secant's first step overshoots below 0 and it settles on its
+        // guard 0.001 (or 1000 after inversion) for these; the answer is
+        // then found by bisection.
+        {2, 4, 0.999L, 61.245553203367549600L, 1e-4L},
+        {4, 4, 0.001L, 0.018714035440577925L, 1e-4L},
+        {10, 10, 0.999999L, 40.015576153196789733L, 1e-4L},
+        {10, 30, 1e-6L, 0.030091531984134834L, 1e-4L},
+        {3, 1000, 0.99999999L, 13.641763283493757442L, 1e-4L},
     };
     for (const auto& c : cases) {
         const long double q = QuantilF(c.df1, c.df2, c.p);

@@ -108,6 +108,11 @@ TEST(RmathOracle, F) {
         const double p = g.uniform(0.01, 0.995);
         // A few 1e-5 relative.
         inv.check(QuantilF(a, b, p), qf(p, a, b, 1, 0), 5e-5L, 0, args({double(a), double(b), p}));
+        // Far tails on either side: ProbF's relative accuracy in the tail
+        // (its Stirling ln B, 2.2e-5 at 3 df) carries over: 1e-4.
+        const double t = g.logUniform(1e-7, 1e-2);
+        const double tail = g.integer(0, 1) ? t : 1 - t;
+        inv.check(QuantilF(a, b, tail), qf(tail, a, b, 1, 0), 1e-4L, 0, args({double(a), double(b), tail}));
     }
 }
 
