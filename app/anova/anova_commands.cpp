@@ -16,7 +16,8 @@ namespace {
 std::vector<FieldInfo> FieldsOf(const TGraphForm& graph) {
     std::vector<FieldInfo> fields;
     if (const DataTable* t = graph.Table1())
-        for (int c = 0; c < t->FieldCount(); ++c) fields.push_back({t->Field(c).name, t->Field(c).IsText()});
+        for (int c = 0; c < t->FieldCount(); ++c)
+            fields.push_back({t->Field(c).name, t->Field(c).IsText()});
     return fields;
 }
 
@@ -40,11 +41,13 @@ void RunAnavaCommand(AppContext& ctx) {
     if (!fileText.empty()) report->AcrescentaTexto(fileText);
     const ModelDialog& model = modelDialog.Logic();
     if (model.tem_erro || !model.press_fim) return;
-    const std::vector<std::string> lines(model.LB_Anova.begin(), model.LB_Anova.end() - 1); // without "Fim"
+    const std::vector<std::string> lines(model.LB_Anova.begin(),
+                                         model.LB_Anova.end() - 1); // without "Fim"
 
     // 2. The options of each line.
     std::vector<std::string> fieldNames;
-    for (const auto& f : FieldsOf(graph)) fieldNames.push_back(f.name);
+    for (const auto& f : FieldsOf(graph))
+        fieldNames.push_back(f.name);
     TForm_Anova1& optionsDialog = ctx.Single<TForm_Anova1>();
     optionsDialog.Exec(lines, fieldNames, model.num_erros);
 

@@ -46,7 +46,7 @@ struct TableHooks {
     std::function<bool()> active; // a table is open
     std::function<std::vector<std::string>()> fieldNames;
     std::function<std::string()> fileName; // full name of the opened file
-    std::function<void()> help;   // open the help file
+    std::function<void()> help;            // open the help file
 };
 
 class TForm_modelo : public QDialog {
@@ -70,8 +70,8 @@ public:
     QListWidget* LB_Anova;
     QListWidget* ListBox_Variaveis;
     QLabel* Lb_Doub_Clik;
-    QPushButton *Butt_add, *Btn_Remove, *Bt_limp, *Btn_erro, *Butt_Ast, *Btt_Par_ab, *Butt_p_fechar, *Bt_Ab_Arq,
-        *But_fechar, *bt_help, *Bt_fim;
+    QPushButton *Butt_add, *Btn_Remove, *Bt_limp, *Btn_erro, *Butt_Ast, *Btt_Par_ab, *Butt_p_fechar,
+        *Bt_Ab_Arq, *But_fechar, *bt_help, *Bt_fim;
 
 public slots:
     void Adicionar();
@@ -128,10 +128,10 @@ public:
     // Prepares the dialog for one option of a line (asks the complex-variance
     // question for interactions and nested lines when the model has two or
     // more error rows) and runs it modally; `option` is filled on "Ok".
-    int Exec(const std::string& line, LineKind kind, const std::vector<std::string>& variables, int numErros,
-             LineOption& option);
-    void Prepare(const std::string& line, LineKind kind, const std::vector<std::string>& variables, int numErros,
-                 LineOption& option);
+    int Exec(const std::string& line, LineKind kind, const std::vector<std::string>& variables,
+             int numErros, LineOption& option);
+    void Prepare(const std::string& line, LineKind kind, const std::vector<std::string>& variables,
+                 int numErros, LineOption& option);
 
     OptionDialog& Logic() { return logic_; }
 
@@ -159,10 +159,10 @@ public:
     TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidget* parent = nullptr);
     TForm_Anova1(AppContext& ctx, QWidget* parent);
     // Each time it is shown: the model lines but "Fim", no options.
-    void Prepare(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
-                 int numErros);
-    int Exec(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
-             int numErros);
+    void Prepare(const std::vector<std::string>& modelWithoutFim,
+                 const std::vector<std::string>& fieldNames, int numErros);
+    int Exec(const std::vector<std::string>& modelWithoutFim,
+             const std::vector<std::string>& fieldNames, int numErros);
 
     OptionsDialog& Logic() { return logic_; }
 

@@ -61,7 +61,9 @@ private:
 };
 
 DataTable Blocks() {
-    DataTable t({{"BLOCO", FieldType::Numeric, 0}, {"TRAT", FieldType::Text, 30}, {"Y", FieldType::Numeric, 0}});
+    DataTable t({{"BLOCO", FieldType::Numeric, 0},
+                 {"TRAT", FieldType::Text, 30},
+                 {"Y", FieldType::Numeric, 0}});
     const char* trat[] = {"Controle", "Dose 1", "Dose 2"};
     const double y[] = {10.2, 12.5, 15.1, 11.0, 12.9, 16.3, 9.8, 13.4, 15.7};
     for (int r = 0; r < 9; ++r) {
@@ -98,7 +100,8 @@ void TestAnovaCommand::wholeChainWritesTheAnalysisReport() {
              }
              m->Bt_fim->click();
          }},
-        {QStringLiteral("Form_Anova1"), [](QWidget* d) { static_cast<TForm_Anova1*>(d)->ClickLine(1); }},
+        {QStringLiteral("Form_Anova1"),
+         [](QWidget* d) { static_cast<TForm_Anova1*>(d)->ClickLine(1); }},
         {QStringLiteral("Form_Opcao"),
          [](QWidget* d) {
              auto* o = static_cast<TForm_Opcao*>(d);
@@ -106,21 +109,24 @@ void TestAnovaCommand::wholeChainWritesTheAnalysisReport() {
              o->Edit_alpha->setText(QStringLiteral("0.05"));
              o->Bt_Ok->click();
          }},
-        {QStringLiteral("Form_Anova1"), [](QWidget* d) { static_cast<TForm_Anova1*>(d)->Bt_ok->click(); }},
+        {QStringLiteral("Form_Anova1"),
+         [](QWidget* d) { static_cast<TForm_Anova1*>(d)->Bt_ok->click(); }},
         {QStringLiteral("Form_VarToAnal"),
          [](QWidget* d) {
              auto* r = static_cast<TForm_VarToAnal*>(d);
              r->ClickField(2); // Y
              r->Bt_finalizar->click();
          }},
-        {QStringLiteral("Form_Sel_Transf"), [](QWidget* d) { static_cast<TForm_Sel_Transf*>(d)->ClickVariable(0); }},
+        {QStringLiteral("Form_Sel_Transf"),
+         [](QWidget* d) { static_cast<TForm_Sel_Transf*>(d)->ClickVariable(0); }},
         {QStringLiteral("Form_Op_VA"),
          [](QWidget* d) {
              auto* c = static_cast<TForm_Op_VA*>(d);
              c->codes[1]->setChecked(true); // square root
              c->Bt_Ok->click();
          }},
-        {QStringLiteral("Form_Sel_Transf"), [](QWidget* d) { static_cast<TForm_Sel_Transf*>(d)->Bt_finalizar->click(); }},
+        {QStringLiteral("Form_Sel_Transf"),
+         [](QWidget* d) { static_cast<TForm_Sel_Transf*>(d)->Bt_finalizar->click(); }},
     });
     RunAnavaCommand(w.Context());
     QVERIFY(script.Done());
@@ -137,8 +143,9 @@ void TestAnovaCommand::wholeChainWritesTheAnalysisReport() {
     o.lines[1].options.push_back(tukey);
     o.responses = {{"Y", {1}}};
     ScriptedPrompter quiet;
-    const std::string expected = AnalysedFileText("/dados/blocos.fdt") +
-                                 RenderAnova(RunAnova(Blocks(), o, quiet), w.Context().DecimalSeparator());
+    const std::string expected =
+        AnalysedFileText("/dados/blocos.fdt") +
+        RenderAnova(RunAnova(Blocks(), o, quiet), w.Context().DecimalSeparator());
     QCOMPARE(report->TextoUtf8(), expected);
     QVERIFY(expected.find("Teste Tukey para a FV TRAT") != std::string::npos);
     QVERIFY(expected.find("Raiz quadrada - SQRT ( Y )") != std::string::npos);
