@@ -38,8 +38,9 @@ inline constexpr int kDescriptiveDecimals = 12;
 inline constexpr long double kDescriptiveAlpha = 0.05L;
 // A grouped analysis handles tables of at most this many fields.
 inline constexpr int kMaxGroupedFields = 60;
+// Message texts break their lines with "\n" (two lines in the message box).
 inline constexpr const char* kTooManyFieldsMessage =
-    "Quenda não suporta análises com mais de 60 variáveis\rSelecione menos de 60 variáveis  do seu arquivo!";
+    "Quenda não suporta análises com mais de 60 variáveis\nSelecione menos de 60 variáveis  do seu arquivo!";
 
 struct DescriptiveOptions {
     std::vector<int> variables; // field indices; analysed in field order, text fields skipped
