@@ -481,9 +481,12 @@ std::optional<FResult> RunF(const FInput& input, Prompter& prompter) {
             return std::nullopt;
         }
         r.fc = *fc;
-        // Peizer and Pratt's normal approximation for very large df.
+        // Peizer and Pratt's normal approximation only when both df are very
+        // large: with one small df it is off in the fourth decimal (F(3, 1e6)
+        // at 3: 0.970967 against the exact 0.970709), while the series of
+        // ProbF stays within 1e-6 at any df.
         const long double lower =
-            (r.df1 > 25000 || r.df2 > 25000) ? ProbFPP(r.df1, r.df2, r.fc) : ProbF(r.df1, r.df2, r.fc);
+            (r.df1 > 25000 && r.df2 > 25000) ? ProbFPP(r.df1, r.df2, r.fc) : ProbF(r.df1, r.df2, r.fc);
         r.p = 1.0L - lower;
         if (r.p < 0) r.p = 0;
     } else {

@@ -357,6 +357,12 @@ TEST(FCalculator, ModesAndLargeDf) {
     EXPECT_EQ(r->p, 1 - ProbFPP(30000, 40000, 1.02L));
     r = RunF({"30", "40", "1.02", "", CalcMode::Probability}, pr);
     EXPECT_EQ(r->p, 1 - ProbF(30, 40, 1.02L));
+    // One small df: the approximation would be off in the fourth decimal, so
+    // the series is used (R 4.2.2: pf(3, 3, 1e6, lower.tail = FALSE) =
+    // 0.029291365175454).
+    r = RunF({"3", "1000000", "3", "", CalcMode::Probability}, pr);
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(static_cast<double>(r->p), 0.029291365175454, 1e-6);
     EXPECT_TRUE(pr.log.empty());
 }
 
