@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/qt_prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -66,6 +67,12 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
         box.setDefaultButton(QMessageBox::Yes);
         break;
     }
+    // The application speaks Portuguese whatever the desktop's language.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"},
+        {QMessageBox::Cancel, "Cancelar"}};
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(caption));
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -81,11 +88,15 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
 
 std::optional<std::string> QtPrompter::AskText(const std::string& title, const std::string& prompt,
                                                const std::string& initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(Parent(), Q(title), Q(prompt), QLineEdit::Normal,
-                                               Q(initial), &ok);
-    if (!ok) return std::nullopt;
-    return S(text);
+    QInputDialog dialog(Parent());
+    dialog.setWindowTitle(Q(title));
+    dialog.setLabelText(Q(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(Q(initial));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return S(dialog.textValue());
 }
 
 std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool save) {
@@ -102,12 +113,27 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
         if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
-    if (save && !request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Salvar") : QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    // The overwrite question is asked below, in Portuguese.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QString path;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty()) return std::nullopt;
+        path = chosen.front();
+        if (!save || !request.confirmOverwrite || !QFileInfo::exists(path)) break;
+        const std::string question =
+            "O arquivo " + S(QFileInfo(path).fileName()) + " já existe. Deseja substituí-lo?";
+        if (Message(question, MessageKind::Warning, Buttons::YesNo, S(dialog.windowTitle())) == Answer::Yes)
+            break;
+    }
     FileChoice choice;
-    choice.path = S(chosen.front());
+    choice.path = S(path);
     choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     if (choice.filterIndex < 0) choice.filterIndex = 0;
     return choice;

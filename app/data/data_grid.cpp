@@ -26,6 +26,8 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
+    // The open editor marks the current cell.
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); padding: 0 2px; }"));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto* model = qobject_cast<const DataTableModel*>(index.model());
     if (model && model->Table() && model->Table()->Field(index.column()).IsText()) {
@@ -61,6 +63,18 @@ void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 }
 
 bool DataGridDelegate::eventFilter(QObject* object, QEvent* event) {
+    // Enter posts the cell and then follows the grid's Enter-key rule.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (onEnter_) onEnter_();
+            return true;
+        }
+    }
     // Undo and redo belong to the table while the cell editor has no typing
     // of its own to undo.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -81,6 +95,7 @@ DataGrid::DataGrid(DataTableModel& model, Prompter& prompter, QWidget* parent)
     setObjectName(QStringLiteral("DBGrid1"));
     setModel(&model);
     delegate_ = new DataGridDelegate(*this, prompter);
+    delegate_->SetEnterHandler([this] { EnterKey(); });
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -117,6 +132,10 @@ void DataGrid::ResetState() {
     atEnd_ = false;
     pendingInsert_ = false;
     insertedRow_ = -1;
+}
+
+QWidget* DataGrid::CurrentEditor() const {
+    return state() == EditingState ? delegate_->CurrentEditor() : nullptr;
 }
 
 bool DataGrid::HasUncommittedEdit() const {
@@ -168,12 +187,14 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (current.isValid()) OpenEditorSoon();
 }
 
-void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    // Enter commits the cell and then follows the Enter-key rule; the
-    // delegate reports it as SubmitModelCache.
-    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
-    QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
-    if (enter) EnterKey();
+void DataGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    OpenEditorSoon();
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    OpenEditorSoon();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {

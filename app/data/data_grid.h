@@ -34,6 +34,8 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     QWidget* CurrentEditor() const { return editor_; }
+    // Called after Enter in a cell editor has posted the cell.
+    void SetEnterHandler(std::function<void()> handler) { onEnter_ = std::move(handler); }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -43,6 +45,7 @@ private:
     QTableView& view_;
     Prompter& prompter_;
     mutable QPointer<QWidget> editor_;
+    std::function<void()> onEnter_;
 };
 
 class DataGrid : public QTableView {
@@ -63,6 +66,8 @@ public:
     // Closes an open cell editor, keeping (commit) or dropping its text.
     void CommitEdit();
     void CancelEdit();
+    // The open cell editor (a QLineEdit), or nullptr.
+    QWidget* CurrentEditor() const;
     // True while a cell editor holds text that differs from the cell.
     bool HasUncommittedEdit() const;
     // True while the row after the last record is a new record being
@@ -75,8 +80,9 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void OpenEditorSoon();

@@ -6,6 +6,8 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace quenda {
 
 CellValue CellValue::Read(const DataTable& t, int record, int field) {
@@ -58,7 +60,13 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
     if (table_->IsNull(r, c)) return role == Qt::EditRole ? QVariant(QString()) : QVariant();
     if (table_->Field(c).IsNumeric()) {
         const double v = table_->Number(r, c);
-        if (role == Qt::DisplayRole) return locale_.toString(v, 'f', 2); // "#,##0.00"
+        if (role == Qt::DisplayRole) {
+            // "#,##0.00": two decimals, thousands grouped, whatever the
+            // locale's default options say.
+            QLocale grouped = locale_;
+            grouped.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
+            return grouped.toString(v, 'f', 2);
+        }
         QLocale plain = locale_;
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
         return plain.toString(v, 'g', QLocale::FloatingPointShortest);
@@ -107,7 +115,13 @@ std::optional<CellValue> DataTableModel::ParseInput(int field, const QString& te
     bool ok = false;
     const double v = locale_.toDouble(trimmed, &ok);
     if (ok) return CellValue{v};
-    if (auto parsed = ParseReal(trimmed.toStdString())) return CellValue{static_cast<double>(*parsed)};
+    std::string plain = trimmed.toStdString();
+    if (auto parsed = ParseReal(plain)) return CellValue{static_cast<double>(*parsed)};
+    // A decimal comma is read as such whatever the locale ("12,5").
+    if (std::count(plain.begin(), plain.end(), ',') == 1 && plain.find('.') == std::string::npos) {
+        std::replace(plain.begin(), plain.end(), ',', '.');
+        if (auto parsed = ParseReal(plain)) return CellValue{static_cast<double>(*parsed)};
+    }
     return std::nullopt;
 }
 

@@ -458,16 +458,16 @@ void TGraphForm::Manipular() {
 }
 
 void TGraphForm::reject() {
-    if (grid_->HasUncommittedEdit() || grid_->HasUnpostedInsert()) {
+    // Text typed into a cell and not yet posted: ask. A new record that was
+    // never typed into is simply dropped, as a cancelled insert is.
+    if (grid_->HasUncommittedEdit()) {
         switch (prompter_.AskYesNoCancel("Salvar alterações antes de sair?")) {
         case Answer::Yes:
             grid_->CommitEdit();
-            model_->PostPendingRow();
             if (!SaveBeforeClosing()) return;
             break;
         case Answer::No:
             grid_->CancelEdit();
-            model_->CancelPendingRow();
             break;
         default:
             return;
@@ -475,6 +475,7 @@ void TGraphForm::reject() {
     } else {
         grid_->CommitEdit();
     }
+    if (table_ && table_->RecordCount() > 0) model_->CancelPendingRow();
     QDialog::reject();
 }
 

@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -59,9 +60,12 @@ private slots:
     void editsGoThroughTheUndoStack();
     void modelDisplayAndInput_data();
     void modelDisplayAndInput();
+    void decimalCommaIsReadInAnyLocale();
+    void closingAsksOnlyForTypedText();
     void modelPassesTheTester();
     void enterKeyMovesAndAppends();
     void rowsCanBeTypedOneAfterTheOther();
+    void typingInTheCellEditor();
     void columnWidthsAndSelectedColumnColour();
 
 private:
@@ -401,6 +405,59 @@ void TestGraphForm::modelDisplayAndInput() {
              Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
+void TestGraphForm::decimalCommaIsReadInAnyLocale() {
+    DataTable t = SampleTable();
+    DataTableModel m;
+    m.SetLocale(QLocale::c());
+    m.SetTable(&t);
+    m.SetEditable(true);
+    QVERIFY(m.setData(m.index(0, 0), QStringLiteral("12,5")));
+    QCOMPARE(t.Number(0, 0), 12.5);
+    QVERIFY(m.setData(m.index(0, 0), QStringLiteral("1,234.5"))); // grouped in this locale
+    QCOMPARE(t.Number(0, 0), 1234.5);
+    QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("1,234.50"));
+}
+
+void TestGraphForm::closingAsksOnlyForTypedText() {
+    ScriptedPrompter p;
+    TGraphForm form(p);
+    form.OpenTable(SampleTable(), Path(QStringLiteral("fechar_janela.fdt")));
+    form.SetEditingMode(true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    DataGrid& g = form.Grid();
+    // A new record left untouched: the window closes without a question and
+    // the record is dropped.
+    g.setCurrentIndex(form.Model().index(2, 1));
+    g.EnterKey();
+    g.setCurrentIndex(form.Model().index(2, 1));
+    g.EnterKey();
+    QCOMPARE(form.Model().rowCount(), 4);
+    form.reject();
+    QVERIFY(p.log.empty());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.Model().rowCount(), 3);
+    QCOMPARE(form.Table1()->RecordCount(), 3);
+    // Text typed into a cell and not posted: asked; Cancel keeps the window.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    g.setCurrentIndex(form.Model().index(0, 1));
+    g.edit(g.currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(g.CurrentEditor());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("digitado"));
+    editor->setModified(true);
+    p.answers = {Answer::Cancel};
+    form.reject();
+    QVERIFY(form.isVisible());
+    QCOMPARE(p.Messages().back(), std::string("Salvar alterações antes de sair?"));
+    p.answers = {Answer::Yes};
+    form.reject();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(LoadTableFile(Path(QStringLiteral("fechar_janela.fdt")).toStdString()).Text(0, 1),
+             std::string("digitado"));
+}
+
 void TestGraphForm::modelPassesTheTester() {
     DataTable t = SampleTable();
     t.SetNull(1, 0);
@@ -489,6 +546,37 @@ void TestGraphForm::rowsCanBeTypedOneAfterTheOther() {
     g.setCurrentIndex(m.index(0, 0));
     QTRY_COMPARE(m.rowCount(), 3);
     QCOMPARE(form.Table1()->RecordCount(), 3);
+}
+
+void TestGraphForm::typingInTheCellEditor() {
+    ScriptedPrompter p;
+    TGraphForm form(p);
+    form.OpenTable(SampleTable(), QString());
+    form.SetEditingMode(true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    DataGrid& g = form.Grid();
+    DataTableModel& m = form.Model();
+    g.setFocus();
+    g.setCurrentIndex(m.index(0, 0));
+    // Entering a cell opens its editor with the value selected: typing
+    // replaces it, Enter posts it and moves on.
+    QTRY_VERIFY(g.CurrentEditor());
+    auto* editor = qobject_cast<QLineEdit*>(g.CurrentEditor());
+    QCOMPARE(editor->selectedText(), editor->text());
+    QTest::keyClicks(editor, QStringLiteral("5,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(form.Table1()->Number(0, 0), 5.5);
+    QCOMPARE(g.currentIndex(), m.index(0, 1));
+    // Moving to another record with an editor open posts the cell and goes
+    // exactly where asked.
+    QTRY_VERIFY(g.CurrentEditor());
+    g.setCurrentIndex(m.index(2, 0));
+    QCOMPARE(g.currentIndex(), m.index(2, 0));
+    // Ctrl+Z undoes the last change when the editor has no typing of its own.
+    QTRY_VERIFY(g.CurrentEditor());
+    QTest::keyClick(g.CurrentEditor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.Table1()->Number(0, 0), 10.5);
 }
 
 void TestGraphForm::columnWidthsAndSelectedColumnColour() {
