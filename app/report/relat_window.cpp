@@ -108,6 +108,8 @@ Trelat::Trelat(Prompter& prompter, QWidget* owner) : QMainWindow(owner, Qt::Wind
     // While this window exists, the hints of every window appear in its
     // status bar.
     qApp->installEventFilter(this);
+    // The ruler spans the editor's text area.
+    editor_->viewport()->installEventFilter(this);
 
     FileNew();
     SelectionChanged();
@@ -311,6 +313,10 @@ void Trelat::ApplyIndents(double firstPt, double leftPt, double rightPt) {
 
 void Trelat::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    FitRuler();
+}
+
+void Trelat::FitRuler() {
     const int margin = static_cast<int>(editor_->document()->documentMargin());
     ruler_->SetOrigin(editor_->frameWidth() + margin);
     ruler_->SetTextWidth(std::max(50, editor_->viewport()->width() - 2 * margin));
@@ -330,6 +336,7 @@ void Trelat::ToggleBullets() {
 }
 
 bool Trelat::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_->viewport() && event->type() == QEvent::Resize) FitRuler();
     if (event->type() == QEvent::StatusTip) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() != this) statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());

@@ -85,6 +85,7 @@ private:
     void SelectionChanged();
     void UpdateStatus();
     void UpdateRuler();
+    void FitRuler();
     void ApplyIndents(double firstPt, double leftPt, double rightPt);
     void ToggleBullets();
     QString Filters() const;
