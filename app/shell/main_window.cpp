@@ -56,8 +56,10 @@ TQuenda1::TQuenda1(Prompter* prompter) : QMainWindow(nullptr) {
 }
 
 TQuenda1::~TQuenda1() {
-    // Report windows are destroyed with the main window, without questions.
-    TFormNotaRich::SetApplicationEnding(true);
+    // The report windows are destroyed with the main window (destroying a
+    // window asks nothing); a later main window of the same process starts
+    // afresh.
+    TFormNotaRich::SetApplicationEnding(false);
 }
 
 QAction* TQuenda1::MenuAction(const QStringList& path) const {
