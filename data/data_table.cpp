@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/data_table.h"
 
-#include "core/text.h"
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 namespace quenda {
 
@@ -17,6 +20,60 @@ std::string ShortestNumberText(double value) {
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value);
     if (ec != std::errc()) return {};
     return std::string(buf, p);
+}
+
+std::optional<double> ParseNumberText(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    text = text.substr(b, e - b);
+    // Longer texts are never numbers worth reading (and keep the copy on the stack).
+    if (text.empty() || text.size() > 400) return std::nullopt;
+    char buf[401];
+    size_t n = 0;
+    size_t i = 0;
+    if (text[0] == '+' || text[0] == '-') {
+        if (text[0] == '-') buf[n++] = '-';
+        i = 1;
+    }
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    bool digits = false;
+    while (i < text.size() && isDigit(text[i])) { buf[n++] = text[i++]; digits = true; }
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        buf[n++] = '.';
+        ++i;
+        while (i < text.size() && isDigit(text[i])) { buf[n++] = text[i++]; digits = true; }
+    }
+    if (!digits) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        buf[n++] = 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) buf[n++] = text[i++];
+        bool expDigits = false;
+        while (i < text.size() && isDigit(text[i])) { buf[n++] = text[i++]; expDigits = true; }
+        if (!expDigits) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double v = 0;
+    auto [p, ec] = std::from_chars(buf, buf + n, v);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: an overflow is not a number we can
+        // keep; an underflow reads as the nearest double (0 or a subnormal).
+        static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        buf[n] = '\0';
+        v = strtod_l(buf, nullptr, cLocale);
+        if (!std::isfinite(v)) return std::nullopt;
+        return v;
+    }
+    if (ec != std::errc() || p != buf + n) return std::nullopt;
+    return v;
+}
+
+int Utf8Length(std::string_view text) {
+    int n = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
 }
 
 DataTable::DataTable(std::vector<FieldDef> fields) {
@@ -101,10 +158,8 @@ void DataTable::SetFieldDef(int index, FieldDef field) {
             } else {
                 // A decimal comma is accepted; a text that is not a number
                 // becomes an empty cell, never a spurious 0.
-                std::string t = c.texts[ur];
-                std::replace(t.begin(), t.end(), ',', '.');
-                if (auto v = ParseReal(t)) {
-                    n.numbers[ur] = static_cast<double>(*v);
+                if (auto v = ParseNumberText(c.texts[ur])) {
+                    n.numbers[ur] = *v;
                     n.null[ur] = 0;
                 }
             }
@@ -231,9 +286,8 @@ void DataTable::SetText(int record, int field, std::string value) {
     } else {
         // A numeric field reads the text as a number ("," accepted as the
         // decimal point); a text that is not a number leaves the cell empty.
-        std::replace(value.begin(), value.end(), ',', '.');
-        if (auto v = ParseReal(value)) {
-            c.numbers[r] = static_cast<double>(*v);
+        if (auto v = ParseNumberText(value)) {
+            c.numbers[r] = *v;
             c.null[r] = 0;
         } else {
             c.null[r] = 1;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -116,5 +117,16 @@ private:
 
 // Shortest text that reads back to the same double ("0.1", "1e+20").
 std::string ShortestNumberText(double value);
+
+// Reads a cell's text as a number the way imports and type changes do: every
+// "," becomes ".", blanks at both ends are ignored, and the rest must be a
+// decimal number with "." as the point and no grouping ("1,5", " -2 ", "1e-3",
+// ".5"; not "1.234,5", "nan", "0x10", "1e999"). The text is read straight
+// into a double (never through a wider type, which could round twice), so a
+// number written by ShortestNumberText reads back to the same double.
+std::optional<double> ParseNumberText(std::string_view text);
+
+// Number of characters (Unicode code points) of a UTF-8 text.
+int Utf8Length(std::string_view text);
 
 } // namespace quenda

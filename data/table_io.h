@@ -2,9 +2,9 @@
 //
 // Reading and writing a data table by file extension.
 //
-// ".fdt", ".db", ".dbf", ".txt": the table file (SQLite). Other formats are
-// added here as their readers and writers exist; an unsupported extension
-// raises TableFileError with a Portuguese message.
+// ".fdt", ".db", ".dbf", ".txt": the table file (SQLite); ".csv", ".ods",
+// ".xlsx" read and written; ".xls" read. An unsupported extension, and
+// ".xlsb", raise TableFileError with a Portuguese message.
 #pragma once
 
 #include "data/data_table.h"
@@ -17,6 +17,10 @@ namespace quenda {
 std::string FileExtension(const std::string& path);
 
 DataTable ReadTableByExtension(const std::string& path);
+
+// An Excel workbook whatever its extension says: .xlsx (zip) or .xls
+// (compound file) by its first bytes; .xlsb is refused with advice.
+DataTable ReadExcelFile(const std::string& path);
 void WriteTableByExtension(const DataTable& table, const std::string& path);
 
 } // namespace quenda

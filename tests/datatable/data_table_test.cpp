@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 namespace quenda {
 namespace {
 
@@ -87,6 +90,39 @@ TEST(DataTable, OutOfRangeAccessThrows) {
     DataTable t = SmallTable();
     EXPECT_THROW((void)t.IsNull(3, 0), DataTableError);
     EXPECT_THROW((void)t.Field(2), DataTableError);
+}
+
+} // namespace
+} // namespace quenda
+
+namespace quenda {
+namespace {
+
+TEST(ParseNumberText, ReadsDecimalTextsOnly) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1,5", 1.5},      {" -2 ", -2.0},   {"+3", 3.0},         {".5", 0.5},
+        {"5.", 5.0},       {"1e-3", 1e-3},   {"1E+2", 100.0},     {"1e-400", 0.0},
+        {"", {}},          {"abc", {}},      {"1.234,5", {}},     {"nan", {}},
+        {"inf", {}},       {"0x10", {}},     {"1e999", {}},       {"1e", {}},
+        {"--1", {}},       {"1 2", {}},      {".", {}},           {"1,5,", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseNumberText(c.text), c.value) << c.text;
+}
+
+TEST(ParseNumberText, ShortestTextReadsBackToTheSameDouble) {
+    // Values whose shortest form needs 17 digits, or sits near a rounding
+    // boundary, or is subnormal.
+    const double values[] = {0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 5e-324, 2.2250738585072014e-308,
+                             1.7976931348623157e308, 123456789012345678.0, 9007199254740993.0,
+                             -0.0, 0.1};
+    for (double v : values) {
+        auto back = ParseNumberText(ShortestNumberText(v));
+        ASSERT_TRUE(back.has_value()) << ShortestNumberText(v);
+        EXPECT_EQ(std::memcmp(&*back, &v, sizeof v), 0) << ShortestNumberText(v);
+    }
 }
 
 } // namespace

@@ -1,0 +1,365 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/edit_commands.h"
+
+#include "core/text.h"
+#include "data/csv.h"
+#include "data/ods.h"
+#include "data/table_file.h"
+#include "data/table_io.h"
+#include "data/xlsx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace quenda {
+
+namespace {
+
+void ShowError(Prompter& p, const std::string& text) { p.Message(text, MessageKind::Error); }
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// Field names after applying `renames` must be non-empty and distinct: checked
+// before anything changes. Returns the table's own message when not.
+std::optional<std::string> CheckNames(std::vector<std::string> names) {
+    std::set<std::string> seen;
+    for (const auto& n : names) {
+        if (n.empty()) return std::string("Nome de campo vazio.");
+        if (!seen.insert(n).second) return "Nome de campo duplicado: " + n;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> FieldNames(const DataTable& t) {
+    std::vector<std::string> names;
+    for (int c = 0; c < t.FieldCount(); ++c) names.push_back(t.Field(c).name);
+    return names;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ the document
+
+void ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter) {
+    if (outcome.closeTableAndDeleteFile) {
+        if (!doc.fileName.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(doc.fileName, ec);
+            if (ec) ShowError(prompter, "Erro ao deletar: " + ec.message());
+        }
+        doc = TableDocument{};
+    } else if (outcome.edit) {
+        outcome.edit->Apply(doc.table);
+        doc.open = true;
+        doc.modified = true;
+        if (outcome.edit->DetachesFile()) doc.fileName.clear();
+        if (outcome.edit->SavesTable() && !doc.fileName.empty()) {
+            try {
+                SaveTableFile(doc.table, doc.fileName);
+                doc.modified = false;
+            } catch (const std::exception& e) {
+                ShowError(prompter, std::string("Erro ao salvar tabela: ") + e.what());
+            }
+        }
+    }
+    for (const auto& m : outcome.messages) prompter.Inform(m);
+}
+
+bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir) {
+    if (!doc.open) return false;
+    std::string path = doc.fileName;
+    if (path.empty()) {
+        FileRequest req;
+        req.title = "Salvar tabela";
+        req.filters = {{"Arquivos MemTable (*.fdt)", "*.fdt"}};
+        req.defaultExtension = "fdt";
+        req.startDirectory = startDir;
+        req.confirmOverwrite = true;
+        auto choice = prompter.AskSaveFile(req);
+        if (!choice) return false;
+        path = choice->path;
+        if (std::filesystem::path(path).extension().empty()) path += ".fdt";
+    }
+    try {
+        SaveTableFile(doc.table, path);
+    } catch (const std::exception& e) {
+        ShowError(prompter, std::string("Erro ao salvar tabela: ") + e.what());
+        return false;
+    }
+    doc.fileName = path;
+    doc.modified = false;
+    return true;
+}
+
+bool CloseDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir) {
+    if (!doc.open) return true;
+    Answer a = prompter.AskYesNoCancel("Deseja salvar as alterações antes de fechar?");
+    if (a == Answer::Cancel) return false;
+    // A save that is cancelled or fails keeps the table open: nothing is lost.
+    if (a == Answer::Yes && !SaveDocument(doc, prompter, startDir)) return false;
+    doc = TableDocument{};
+    return true;
+}
+
+// ---------------------------------------------------------------- exchange
+
+std::vector<FileFilter> ImportFilters() {
+    return {{"Arquivo Excel (*.xlsx;*.xls;*.xlsb)", "*.xlsx;*.xls;*.xlsb"},
+            {"Arquivo ODS (LibreOffice) (*.ods)", "*.ods"},
+            {"Arquivo CSV (*.csv)", "*.csv"},
+            {"Todos os arquivos (*.*)", "*.*"}};
+}
+
+std::vector<FileFilter> ExportFilters() {
+    return {{"Arquivo Excel (*.xlsx)", "*.xlsx"},
+            {"Arquivo ODS (LibreOffice) (*.ods)", "*.ods"},
+            {"Arquivo CSV (*.csv)", "*.csv"},
+            {"Todos os arquivos (*.*)", "*.*"}};
+}
+
+CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
+    FileRequest req;
+    req.title = "Importar arquivo";
+    req.filters = ImportFilters();
+    req.selectedFilter = 0;
+    req.startDirectory = startDir;
+    req.mustExist = true;
+    auto choice = prompter.AskOpenFile(req);
+    if (!choice) return {};
+    CommandOutcome out;
+    try {
+        DataTable t;
+        switch (choice->filterIndex) {
+        case 0:
+            t = ReadExcelFile(choice->path);
+            out.messages.push_back("Importação de Excel concluída: " + std::to_string(t.RecordCount()) +
+                                   " registros.");
+            break;
+        case 1:
+            t = ReadOdsFile(choice->path);
+            out.messages.push_back("ODS Importado!");
+            break;
+        case 2: {
+            auto csv = ReadCsvFile(choice->path);
+            if (!csv) return {}; // an empty file: nothing to import
+            t = std::move(*csv);
+            out.messages.push_back("CSV Importado: " + std::to_string(t.RecordCount()) + " registros.");
+            break;
+        }
+        default: return {};
+        }
+        out.edit = MakeReplaceTableEdit(std::move(t));
+    } catch (const std::exception& e) {
+        ShowError(prompter, std::string("Erro ao importar: ") + e.what());
+        return {};
+    }
+    return out;
+}
+
+void ExportCommand(const TableDocument& doc, Prompter& prompter, const std::string& startDir) {
+    if (!doc.open) {
+        prompter.Inform("Nenhuma tabela aberta para exportar.");
+        return;
+    }
+    FileRequest req;
+    req.title = "Exportar tabela";
+    req.filters = ExportFilters();
+    req.selectedFilter = 0;
+    req.defaultExtension = "xlsx";
+    req.startDirectory = startDir;
+    req.confirmOverwrite = true;
+    auto choice = prompter.AskSaveFile(req);
+    if (!choice) return;
+    static const char* const kExtensions[] = {".xlsx", ".ods", ".csv"};
+    if (choice->filterIndex < 0 || choice->filterIndex > 2) return;
+    std::string path = choice->path;
+    if (std::filesystem::path(path).extension().empty()) path += kExtensions[choice->filterIndex];
+    try {
+        if (SameFile(path, doc.fileName))
+            throw TableFileError("o arquivo escolhido é o arquivo da própria tabela; escolha outro nome");
+        switch (choice->filterIndex) {
+        case 0:
+            WriteXlsxFile(doc.table, path);
+            prompter.Inform("Exportação para Excel concluída com sucesso!");
+            break;
+        case 1:
+            WriteOdsFile(doc.table, path);
+            prompter.Inform("Arquivo ODS exportado com sucesso!");
+            break;
+        default:
+            WriteCsvFile(doc.table, path);
+            prompter.Inform("Exportação para CSV concluída com sucesso!");
+            break;
+        }
+    } catch (const std::exception& e) {
+        ShowError(prompter, std::string("Erro ao exportar: ") + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- records
+
+void EnterRecordSelection(Prompter& prompter) {
+    prompter.Inform("Selecione os registros com Ctrl + Clique ou Shift + Clique. Depois clique em "
+                    "\"Desativar\" para excluir.");
+}
+
+CommandOutcome DeleteSelectedRecords(const TableDocument& doc, const std::vector<int>& selected,
+                                     Prompter& prompter) {
+    CommandOutcome out;
+    if (!doc.open) return out;
+    std::set<int> rows;
+    for (int r : selected)
+        if (r >= 0 && r < doc.table.RecordCount()) rows.insert(r);
+    if (rows.empty()) {
+        prompter.Inform("Nenhum registro selecionado para exclusão.");
+    } else {
+        const std::string q = "Excluir " + std::to_string(rows.size()) + " registro(s) selecionado(s)?";
+        if (prompter.Message(q, MessageKind::Confirmation, Buttons::YesNo) == Answer::Yes)
+            out.edit = MakeRemoveRecordsEdit(std::vector<int>(rows.begin(), rows.end()));
+    }
+    out.messages.push_back("Modo de edição normal restaurado.");
+    return out;
+}
+
+// ------------------------------------------------------------------ fields
+
+CommandOutcome AddFieldsCommand(const TableDocument& doc, Prompter& prompter) {
+    if (!doc.open) return {};
+    int count = 0;
+    for (;;) {
+        auto text = prompter.AskText("Número de novos campos", "Digite o número de novos campos:", "");
+        if (!text) return {};
+        auto n = ParseInt(*text);
+        if (n && *n > 0) {
+            count = *n;
+            break;
+        }
+    }
+    std::vector<FieldDef> fields;
+    const int existing = doc.table.FieldCount();
+    for (int i = 1; i <= count; ++i) {
+        auto name = prompter.AskText("Novo campo " + std::to_string(i), "Digite o nome:", "");
+        std::string n = name ? *name : "Var" + std::to_string(i + existing);
+        const bool numeric = prompter.AskYesNo("Campo \"" + n + "\" é numérico?") == Answer::Yes;
+        fields.push_back(numeric ? FieldDef{n, FieldType::Numeric, 0}
+                                 : FieldDef{n, FieldType::Text, kHandFieldLength});
+    }
+    std::vector<std::string> names = FieldNames(doc.table);
+    for (const auto& f : fields) names.push_back(f.name);
+    if (auto bad = CheckNames(names)) {
+        ShowError(prompter, "Erro ao adicionar campos: " + *bad);
+        return {};
+    }
+    CommandOutcome out;
+    out.edit = MakeAddFieldsEdit(std::move(fields));
+    return out;
+}
+
+CommandOutcome DeleteFieldCommand(const TableDocument& doc, std::optional<int> chosen,
+                                  Prompter& prompter) {
+    CommandOutcome out;
+    if (!doc.open || !chosen || *chosen < 0 || *chosen >= doc.table.FieldCount()) return out;
+    if (doc.table.FieldCount() == 1) {
+        if (prompter.Message("Deletar o único campo apagará todos os dados. Continuar?",
+                             MessageKind::Warning, Buttons::YesNo) == Answer::Yes)
+            out.closeTableAndDeleteFile = true;
+        return out;
+    }
+    out.edit = MakeRemoveFieldEdit(*chosen);
+    return out;
+}
+
+bool CanRenameFields(const TableDocument& doc, Prompter& prompter) {
+    if (doc.open) return true;
+    prompter.Inform("Nenhuma tabela aberta para renomear campos.");
+    return false;
+}
+
+void RenameFieldsForm::Activate(const TableDocument* doc, Prompter& prompter) {
+    names_.clear();
+    marked_.clear();
+    selected_ = -1;
+    if (!doc) {
+        prompter.Inform("Tabela principal não encontrada.");
+        return;
+    }
+    if (doc->open) names_ = FieldNames(doc->table);
+    marked_.assign(names_.size(), false);
+    if (!names_.empty()) selected_ = 0;
+}
+
+void RenameFieldsForm::Select(int index) {
+    selected_ = index >= 0 && index < static_cast<int>(names_.size()) ? index : -1;
+}
+
+void RenameFieldsForm::Trocar(const std::string& newName, Prompter& prompter) {
+    if (selected_ < 0) prompter.Inform("Nenhum campo foi selecionado!");
+    const std::string name = Trim(newName);
+    if (selected_ < 0 || name.empty()) {
+        prompter.Inform("Digite o novo nome do campo!");
+        return;
+    }
+    const auto s = static_cast<size_t>(selected_);
+    marked_[s] = true;
+    names_[s] = name;
+    if (selected_ + 1 < static_cast<int>(names_.size())) ++selected_;
+}
+
+CommandOutcome RenameFieldsForm::Efetivar(const TableDocument& doc, Prompter& prompter) {
+    if (!doc.open) {
+        prompter.Inform("Nenhuma tabela aberta para renomear.");
+        return {};
+    }
+    if (std::find(marked_.begin(), marked_.end(), true) == marked_.end()) {
+        prompter.Inform("Nenhum campo foi marcado para renomear.");
+        return {};
+    }
+    std::vector<std::pair<int, std::string>> renames;
+    std::vector<std::string> names = FieldNames(doc.table);
+    for (size_t i = 0; i < marked_.size() && i < names.size(); ++i) {
+        if (!marked_[i]) continue;
+        const std::string name = Trim(names_[i]);
+        if (name.empty() || name == names[i]) continue; // an empty text keeps the name
+        renames.emplace_back(static_cast<int>(i), name);
+        names[i] = name;
+    }
+    if (auto bad = CheckNames(names)) {
+        ShowError(prompter, "Erro durante a renomeação: " + *bad);
+        return {};
+    }
+    CommandOutcome out;
+    if (!renames.empty()) out.edit = MakeRenameFieldsEdit(std::move(renames));
+    out.messages = {"Campos renomeados com sucesso!", "Renomeação concluída com sucesso!"};
+    return out;
+}
+
+CommandOutcome ChangeColumnTypeCommand(const TableDocument& doc, std::optional<int> column,
+                                       Prompter& prompter) {
+    if (!doc.open || doc.table.RecordCount() == 0) {
+        prompter.Inform("Abra uma tabela com dados primeiro.");
+        return {};
+    }
+    if (!column || *column < 0 || *column >= doc.table.FieldCount()) {
+        prompter.Inform("Clique em uma coluna do Grid para selecioná-la.");
+        return {};
+    }
+    const FieldDef& f = doc.table.Field(*column);
+    const std::string q = f.IsNumeric()
+                              ? "A coluna \"" + f.name + "\" é NUMÉRICA.\nDeseja converter para TEXTO?"
+                              : "A coluna \"" + f.name + "\" é TEXTO.\nDeseja converter para NUMÉRICO?";
+    if (prompter.Message(q, MessageKind::Confirmation, Buttons::YesNo) != Answer::Yes) return {};
+    CommandOutcome out;
+    out.edit = MakeChangeFieldTypeEdit(*column);
+    out.messages.push_back("Sucesso! Coluna \"" + f.name + "\" agora é " +
+                           (f.IsNumeric() ? "Texto" : "Numérica"));
+    return out;
+}
+
+} // namespace quenda
