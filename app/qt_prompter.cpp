@@ -17,16 +17,17 @@ QStringList QtFilterList(const std::vector<FileFilter>& filters) {
         QString desc = Q(f.description);
         QString pattern = Q(f.pattern);
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt takes the patterns from the last parentheses of the entry; when
-        // the description shows other patterns than the real ones (or none),
-        // the real ones are appended.
+        // Qt takes the patterns, separated by blanks, from the last
+        // parentheses of the entry. When the description shows the real
+        // patterns they are kept there (with blanks for ';'); otherwise the
+        // real ones are appended.
         const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
         const qsizetype close = desc.lastIndexOf(QLatin1Char(')'));
         QString shown;
         if (open >= 0 && close > open) shown = desc.mid(open + 1, close - open - 1).simplified();
         shown.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (shown.compare(pattern.simplified(), Qt::CaseInsensitive) == 0)
-            out << desc;
+            out << desc.left(open + 1) + shown + desc.mid(close);
         else
             out << desc + QStringLiteral(" (") + pattern + QLatin1Char(')');
     }
