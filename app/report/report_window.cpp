@@ -264,9 +264,14 @@ void TFormNotaRich::Flush() const {
     // Inserted at the end through a cursor: the text already in the window
     // is neither read nor rewritten. The piece takes the editor's default
     // attributes, as report text does.
-    QTextCursor cursor(editor_->document());
+    // Report text set by an analysis is not an edit the user can undo (the
+    // editor's undo history starts again, as when a text is set).
+    QTextDocument* doc = editor_->document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(piece, QTextCharFormat());
+    doc->setUndoRedoEnabled(true);
 }
 
 void TFormNotaRich::AcrescentaTexto(const std::string& utf8Piece) {

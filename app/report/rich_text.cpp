@@ -134,6 +134,8 @@ void FillDocument(QTextDocument& doc, const rtf::Document& in) {
         }
     }
     cursor.endEditBlock();
+    // A loaded document starts with no undo history.
+    doc.clearUndoRedoStacks();
 }
 
 QString TextWithCrLf(const QTextDocument& doc) {
