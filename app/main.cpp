@@ -13,7 +13,8 @@ namespace {
 // Without a display the Qt platform plugin aborts with a terse message; say
 // plainly what is needed instead.
 bool HasDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+           std::getenv("QT_QPA_PLATFORM");
 }
 
 } // namespace
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     // The application speaks Portuguese: Qt's own texts (context menus,
     // file dialogs) too, when Qt's translations are installed.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
     quenda::TQuenda1 window;

@@ -46,10 +46,18 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
     box.setWindowTitle(title.empty() ? QApplication::applicationName() : Q(title));
     box.setText(Q(text));
     switch (kind) {
-    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     switch (buttons) {
     case Buttons::Ok:
@@ -70,14 +78,19 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
     }
     // The application speaks Portuguese whatever the desktop's language.
     const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
-        {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"},
+        {QMessageBox::Ok, "OK"},
+        {QMessageBox::Yes, "&Sim"},
+        {QMessageBox::No, "&Não"},
         {QMessageBox::Cancel, "Cancelar"}};
     for (const auto& [button, caption] : captions)
         if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(caption));
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
     default:
         // Escape or the close box: Cancel where offered, otherwise the
         // answer that changes nothing.
@@ -117,7 +130,8 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
-    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Salvar") : QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Accept,
+                        save ? QStringLiteral("Salvar") : QStringLiteral("Abrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
     // The overwrite question is asked below, in Portuguese.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -130,7 +144,8 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
         if (!save || !request.confirmOverwrite || !QFileInfo::exists(path)) break;
         const std::string question =
             "O arquivo " + S(QFileInfo(path).fileName()) + " já existe. Deseja substituí-lo?";
-        if (Message(question, MessageKind::Warning, Buttons::YesNo, S(dialog.windowTitle())) == Answer::Yes)
+        if (Message(question, MessageKind::Warning, Buttons::YesNo, S(dialog.windowTitle())) ==
+            Answer::Yes)
             break;
     }
     FileChoice choice;

@@ -7,8 +7,8 @@
 //     1 000 000 records by 10 fields (the model holds no copy and the view
 //     asks only for the visible cells).
 // Runs offscreen; no display is needed.
-#include "app/data/graph_form.h"
 #include "app/data/data_grid.h"
+#include "app/data/graph_form.h"
 #include "app/report/report_window.h"
 #include "core/prompter.h"
 #include "core/random.h"
@@ -30,12 +30,15 @@ void BM_ReportAppend100Lines(benchmark::State& state) {
     const std::string line =
         "trat                     4     145.876543         36.469136         20.470 0.0000\r\n";
     std::string block;
-    for (int i = 0; i < 1000; ++i) block += line;
-    for (int i = 0; i < state.range(0) / 1000; ++i) window.AcrescentaTexto(block);
+    for (int i = 0; i < 1000; ++i)
+        block += line;
+    for (int i = 0; i < state.range(0) / 1000; ++i)
+        window.AcrescentaTexto(block);
     benchmark::DoNotOptimize(window.RichEdit1());
     QApplication::processEvents();
     for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) window.AcrescentaTexto(line);
+        for (int i = 0; i < 100; ++i)
+            window.AcrescentaTexto(line);
         benchmark::DoNotOptimize(window.RichEdit1());
     }
     state.counters["lines_before"] = static_cast<double>(state.range(0));
@@ -51,7 +54,8 @@ void BM_ReportAppendWholeReport(benchmark::State& state) {
     const std::string line =
         "trat                     4     145.876543         36.469136         20.470 0.0000\r\n";
     std::string report;
-    for (int i = 0; i < 100000; ++i) report += line;
+    for (int i = 0; i < 100000; ++i)
+        report += line;
     for (auto _ : state) {
         quenda::TFormNotaRich window(g_prompter);
         window.AcrescentaTexto(report);
@@ -63,14 +67,16 @@ BENCHMARK(BM_ReportAppendWholeReport)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_GridPaintMillionRecords(benchmark::State& state) {
     std::vector<quenda::FieldDef> fields;
-    for (int c = 0; c < 10; ++c) fields.push_back({"x" + std::to_string(c + 1), quenda::FieldType::Numeric, 0});
+    for (int c = 0; c < 10; ++c)
+        fields.push_back({"x" + std::to_string(c + 1), quenda::FieldType::Numeric, 0});
     quenda::DataTable table(fields);
     const int n = 1000000;
     table.Reserve(n);
     quenda::RandomGenerator rng(12345);
     for (int r = 0; r < n; ++r) {
         table.AppendRecord();
-        for (int c = 0; c < 10; ++c) table.SetNumber(r, c, static_cast<double>(rng.NextReal()) * 1000.0);
+        for (int c = 0; c < 10; ++c)
+            table.SetNumber(r, c, static_cast<double>(rng.NextReal()) * 1000.0);
     }
     quenda::TGraphForm form(g_prompter);
     form.OpenTable(std::move(table), QString());

@@ -14,7 +14,8 @@ namespace quenda {
 DataGridDelegate::DataGridDelegate(QTableView& view, Prompter& prompter)
     : QStyledItemDelegate(&view), view_(view), prompter_(prompter) {}
 
-void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                       const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() == view_.currentIndex().column()) {
         option->backgroundBrush = DataGrid::SelectedColumnColor();
@@ -27,7 +28,8 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
     // The open editor marks the current cell.
-    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid palette(highlight); padding: 0 2px; }"));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 2px solid palette(highlight); padding: 0 2px; }"));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto* model = qobject_cast<const DataTableModel*>(index.model());
     if (model && model->Table() && model->Table()->Field(index.column()).IsText()) {
@@ -47,14 +49,16 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     edit->selectAll();
 }
 
-void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
     auto* edit = static_cast<QLineEdit*>(editor);
     auto* m = qobject_cast<DataTableModel*>(model);
     if (!m || !m->Table()) return;
     const QString text = edit->text();
     if (!m->ParseInput(index.column(), text)) {
         // The typed text is dropped; the cell keeps its value.
-        const std::string message = "\"" + text.toStdString() + "\" não é um valor numérico válido.";
+        const std::string message =
+            "\"" + text.toStdString() + "\" não é um valor numérico válido.";
         Prompter& prompter = prompter_;
         QTimer::singleShot(0, &view_, [&prompter, message] { prompter.Message(message); });
         return;
@@ -82,7 +86,8 @@ bool DataGridDelegate::eventFilter(QObject* object, QEvent* event) {
         auto* edit = qobject_cast<QLineEdit*>(object);
         if (edit && !edit->isModified() &&
             (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-             key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z))) {
+             key->keyCombination() ==
+                 QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z))) {
             event->ignore();
             return true;
         }
@@ -112,13 +117,15 @@ DataGrid::DataGrid(DataTableModel& model, Prompter& prompter, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
 
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { ResetState(); });
-    connect(&model, &DataTableModel::PendingRowPosted, this, [this](int row) { insertedRow_ = row; });
+    connect(&model, &DataTableModel::PendingRowPosted, this,
+            [this](int row) { insertedRow_ = row; });
 }
 
 void DataGrid::SetEditingMode(bool editing) {
     editing_ = editing;
     model_.SetEditable(editing);
-    setEditTriggers(editing ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(editing ? QAbstractItemView::AllEditTriggers
+                            : QAbstractItemView::NoEditTriggers);
     verticalHeader()->setVisible(true);
     horizontalHeader()->setVisible(true);
     setShowGrid(true);
@@ -143,7 +150,9 @@ bool DataGrid::HasUncommittedEdit() const {
     return edit && state() == EditingState && edit->isModified();
 }
 
-bool DataGrid::HasUnpostedInsert() const { return model_.HasPendingRow() && pendingInsert_; }
+bool DataGrid::HasUnpostedInsert() const {
+    return model_.HasPendingRow() && pendingInsert_;
+}
 
 void DataGrid::CommitEdit() {
     QWidget* editor = delegate_->CurrentEditor();
@@ -198,7 +207,8 @@ void DataGrid::focusInEvent(QFocusEvent* event) {
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
         EnterKey();
         event->accept();
         return;

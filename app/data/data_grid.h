@@ -32,7 +32,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
     QWidget* CurrentEditor() const { return editor_; }
     // Called after Enter in a cell editor has posted the cell.
     void SetEnterHandler(std::function<void()> handler) { onEnter_ = std::move(handler); }
@@ -92,9 +93,9 @@ private:
     DataGridDelegate* delegate_;
     std::function<void(int)> deleter_;
     bool editing_ = false;
-    bool atEnd_ = false;       // the table's end flag: a "next" found no record
+    bool atEnd_ = false;         // the table's end flag: a "next" found no record
     bool pendingInsert_ = false; // the pending row was appended (insert state)
-    int insertedRow_ = -1;     // record posted from the pending row in this visit
+    int insertedRow_ = -1;       // record posted from the pending row in this visit
 };
 
 } // namespace quenda

@@ -54,7 +54,8 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
     if (!table_ || !index.isValid()) return {};
     const int r = index.row();
     const int c = index.column();
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (r >= table_->RecordCount() || c >= table_->FieldCount()) return {}; // the pending row
     if (table_->IsNull(r, c)) return role == Qt::EditRole ? QVariant(QString()) : QVariant();
@@ -79,7 +80,8 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= table_->FieldCount()) return {};
         if (role == Qt::DisplayRole) return QString::fromStdString(table_->Field(section).name);
-        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
         if (role == Qt::ToolTipRole) {
             const FieldDef& f = table_->Field(section);
             return f.IsNumeric() ? QStringLiteral("Numérico")
@@ -90,7 +92,8 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
     if (section < 0 || section >= rowCount()) return {};
     if (role == Qt::DisplayRole)
         return section == PendingRow() ? QStringLiteral("*") : QString::number(section + 1);
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
 
@@ -191,7 +194,8 @@ void DataTableModel::AppendRecord() {
         pending_ = false;
         table_->AppendRecord();
         emit headerDataChanged(Qt::Vertical, row, row);
-        if (table_->FieldCount() > 0) emit dataChanged(index(row, 0), index(row, table_->FieldCount() - 1));
+        if (table_->FieldCount() > 0)
+            emit dataChanged(index(row, 0), index(row, table_->FieldCount() - 1));
         emit PendingRowPosted(row);
         return;
     }

@@ -62,7 +62,7 @@ public:
     void FilePrint();
     bool OpenFile(const QString& path); // after the save question
     QString FileName() const { return fileName_; }
-    bool CheckFileSave();               // "Save changes to %s?"
+    bool CheckFileSave(); // "Save changes to %s?"
     void SetApplicationEnding(bool ending) { ending_ = ending; }
 
     QString LineColText() const;

@@ -28,7 +28,9 @@ namespace {
 
 bool g_applicationEnding = false;
 
-QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
+QString Plain(QString caption) {
+    return caption.remove(QLatin1Char('&'));
+}
 
 // The character format at the cursor with the document's default font filled
 // in, so that "is it bold?" and "what size?" have answers.
@@ -43,7 +45,9 @@ double PointSize(const QFont& f) {
 
 } // namespace
 
-void TFormNotaRich::SetApplicationEnding(bool ending) { g_applicationEnding = ending; }
+void TFormNotaRich::SetApplicationEnding(bool ending) {
+    g_applicationEnding = ending;
+}
 
 TFormNotaRich::TFormNotaRich(Prompter& prompter, QWidget* owner)
     : QMainWindow(owner, Qt::Window), prompter_(prompter) {
@@ -72,7 +76,8 @@ TFormNotaRich::TFormNotaRich(Prompter& prompter, QWidget* owner)
     Editor()->setTabChangesFocus(false);
     setCentralWidget(editor_);
 
-    connect(Editor()->document(), &QTextDocument::contentsChanged, this, [this] { alterado_ = true; });
+    connect(Editor()->document(), &QTextDocument::contentsChanged, this,
+            [this] { alterado_ = true; });
     connect(editor_, &QTextEdit::currentCharFormatChanged, this, [this] { UpdateMenuChecks(); });
     connect(editor_, &QTextEdit::cursorPositionChanged, this, [this] { UpdateMenuChecks(); });
 
@@ -109,10 +114,17 @@ void TFormNotaRich::BuildMenus() {
     add(editar, QStringLiteral("&Undo"), [this] {
         if (Editor()->document()->isUndoAvailable()) Editor()->undo();
     });
-    add(editar, QStringLiteral("&Recortar"), [this] { Editor()->cut(); })->setShortcut(QKeySequence::Cut);
-    add(editar, QStringLiteral("&Copiar"), [this] { Editor()->copy(); })->setShortcut(QKeySequence::Copy);
-    add(editar, QStringLiteral("Co&lar"), [this] { Editor()->paste(); })->setShortcut(QKeySequence::Paste);
-    for (QAction* a : editar->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    add(editar, QStringLiteral("&Recortar"), [this] {
+        Editor()->cut();
+    })->setShortcut(QKeySequence::Cut);
+    add(editar, QStringLiteral("&Copiar"), [this] {
+        Editor()->copy();
+    })->setShortcut(QKeySequence::Copy);
+    add(editar, QStringLiteral("Co&lar"), [this] {
+        Editor()->paste();
+    })->setShortcut(QKeySequence::Paste);
+    for (QAction* a : editar->actions())
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     QMenu* fonte = bar->addMenu(QStringLiteral("&Fonte"));
     fontGroup_ = new QActionGroup(this);
@@ -153,7 +165,8 @@ void TFormNotaRich::BuildMenus() {
     fonte->addSeparator();
     sizeGroup_ = new QActionGroup(this);
     sizeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const std::pair<const char*, int> sizes[] = {{"&Pequena (10)", 10}, {"&Média (14)", 14}, {"&Grande (18)", 18}};
+    const std::pair<const char*, int> sizes[] = {
+        {"&Pequena (10)", 10}, {"&Média (14)", 14}, {"&Grande (18)", 18}};
     for (const auto& [caption, points] : sizes) {
         QAction* a = fonte->addAction(QString::fromUtf8(caption));
         a->setCheckable(true);
@@ -187,7 +200,8 @@ void TFormNotaRich::BuildMenus() {
         });
         return a;
     };
-    esquerda_ = alignItem(QStringLiteral("Alinhado à &Esquerda"), Qt::AlignLeft | Qt::AlignAbsolute);
+    esquerda_ =
+        alignItem(QStringLiteral("Alinhado à &Esquerda"), Qt::AlignLeft | Qt::AlignAbsolute);
     direita_ = alignItem(QStringLiteral("Alinhado à &Direita"), Qt::AlignRight | Qt::AlignAbsolute);
     centralizado_ = alignItem(QStringLiteral("&Centralizado"), Qt::AlignHCenter);
     esquerda_->setChecked(true);
@@ -229,11 +243,14 @@ void TFormNotaRich::BuildToolBar() {
     button(icons::Paste(), QStringLiteral("Colar"), [this] { Editor()->paste(); });
     tools->addSeparator();
     button(icons::Letter(QStringLiteral("N"), true, false, false),
-           QStringLiteral("Negrito no texto selecionado ou no texto todo"), [this] { BotaoNegrito(); });
+           QStringLiteral("Negrito no texto selecionado ou no texto todo"),
+           [this] { BotaoNegrito(); });
     button(icons::Letter(QStringLiteral("I"), false, true, false),
-           QStringLiteral("Itálico no texto selecionado ou no texto todo"), [this] { BotaoItalico(); });
+           QStringLiteral("Itálico no texto selecionado ou no texto todo"),
+           [this] { BotaoItalico(); });
     button(icons::Letter(QStringLiteral("S"), false, false, true),
-           QStringLiteral("Sublinhar o texto selecionado ou no texto todo"), [this] { BotaoSublinhado(); });
+           QStringLiteral("Sublinhar o texto selecionado ou no texto todo"),
+           [this] { BotaoSublinhado(); });
     tools->addSeparator();
     button(icons::Align(Qt::AlignLeft), QStringLiteral("Alinhar parágrafo à esquerda"),
            [this] { SetAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
@@ -241,7 +258,8 @@ void TFormNotaRich::BuildToolBar() {
            [this] { SetAlignment(Qt::AlignHCenter); });
     button(icons::Align(Qt::AlignRight), QStringLiteral("Alinhar à direita"),
            [this] { SetAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
-    button(icons::Bullets(), QStringLiteral("Inserir/retirar marcas do parágrafo"), [this] { InserirMarcas(); });
+    button(icons::Bullets(), QStringLiteral("Inserir/retirar marcas do parágrafo"),
+           [this] { InserirMarcas(); });
 }
 
 // ---------------------------------------------------------------- text
@@ -284,9 +302,13 @@ void TFormNotaRich::Limpa() {
     Editor()->clear();
 }
 
-QString TFormNotaRich::Texto() const { return TextWithCrLf(*Editor()->document()); }
+QString TFormNotaRich::Texto() const {
+    return TextWithCrLf(*Editor()->document());
+}
 
-std::string TFormNotaRich::TextoUtf8() const { return Texto().toStdString(); }
+std::string TFormNotaRich::TextoUtf8() const {
+    return Texto().toStdString();
+}
 
 void TFormNotaRich::Mostra() {
     Flush();
@@ -471,8 +493,8 @@ void TFormNotaRich::InserirMarcas() {
     if (QTextList* list = cursor.currentList()) {
         const int first = cursor.document()->findBlock(cursor.selectionStart()).blockNumber();
         const int last = cursor.document()->findBlock(cursor.selectionEnd()).blockNumber();
-        for (QTextBlock b = cursor.document()->findBlockByNumber(first); b.isValid() && b.blockNumber() <= last;
-             b = b.next()) {
+        for (QTextBlock b = cursor.document()->findBlockByNumber(first);
+             b.isValid() && b.blockNumber() <= last; b = b.next()) {
             if (b.textList() != list) continue;
             list->remove(b);
             QTextCursor bc(b);
@@ -489,8 +511,7 @@ void TFormNotaRich::InserirMarcas() {
 }
 
 void TFormNotaRich::ContaCaracteres() {
-    const std::string text =
-        "O texto possui " + std::to_string(Texto().size()) + " caracteres.";
+    const std::string text = "O texto possui " + std::to_string(Texto().size()) + " caracteres.";
     prompter_.Message(text, MessageKind::Information, Buttons::Ok);
 }
 
@@ -523,11 +544,13 @@ void TFormNotaRich::UpdateMenuChecks() {
     const QFont f = ResolvedFont(*Editor());
     const QStringList families = Editor()->currentCharFormat().fontFamilies().toStringList();
     const QString family = families.isEmpty() ? f.family() : families.front();
-    for (QAction* a : fontGroup_->actions()) a->setChecked(Plain(a->text()) == family);
+    for (QAction* a : fontGroup_->actions())
+        a->setChecked(Plain(a->text()) == family);
     negrito_->setChecked(f.bold());
     italico_->setChecked(f.italic());
     const double size = PointSize(f);
-    for (QAction* a : sizeGroup_->actions()) a->setChecked(qFuzzyCompare(a->data().toDouble(), size));
+    for (QAction* a : sizeGroup_->actions())
+        a->setChecked(qFuzzyCompare(a->data().toDouble(), size));
     const Qt::Alignment al = Editor()->alignment() & Qt::AlignHorizontal_Mask;
     esquerda_->setChecked(!(al & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)));
     direita_->setChecked(bool(al & Qt::AlignRight));

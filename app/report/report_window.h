@@ -12,8 +12,8 @@
 //
 // Analyses add text with AcrescentaTexto: pieces are gathered and inserted
 // at the end through a text cursor when the text is next needed, so an append
-// costs time in proportion to the piece, not to the report. Report lines end with CRLF; the editor shows each CRLF as
-// one line break, and Texto() gives the text back with CRLF line ends.
+// costs time in proportion to the piece, not to the report. Report lines end with CRLF; the editor
+// shows each CRLF as one line break, and Texto() gives the text back with CRLF line ends.
 #pragma once
 
 #include "core/prompter.h"
@@ -42,10 +42,10 @@ public:
     void AcrescentaTexto(const QString& piece);
     void AcrescentaTexto(const std::string& utf8Piece);
     void AcrescentaTexto(const char* utf8Piece) { AcrescentaTexto(std::string(utf8Piece)); }
-    void Limpa();              // empties the text
-    QString Texto() const;     // the whole text, CRLF line ends
+    void Limpa();          // empties the text
+    QString Texto() const; // the whole text, CRLF line ends
     std::string TextoUtf8() const;
-    void Mostra();             // shows the window (not modal), maximised
+    void Mostra(); // shows the window (not modal), maximised
     void SetEditorFontSize(int points);
 
     // The editor (with every appended piece in it).
@@ -62,9 +62,9 @@ public:
     // ---- the commands of the menus and tool buttons
     void Novo();
     void Abrir();
-    bool Salvar();           // "&Salvar": saves only when Alterado
+    bool Salvar(); // "&Salvar": saves only when Alterado
     bool SalvarComo();
-    bool PerguntaSalvar();   // "O documento ... foi alterado." Yes/No/Cancel
+    bool PerguntaSalvar(); // "O documento ... foi alterado." Yes/No/Cancel
     void Imprimir();
     void ExportarPdf();
     void BotaoNegrito();

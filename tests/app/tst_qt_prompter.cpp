@@ -49,20 +49,22 @@ private slots:
 void TestQtPrompter::filtersInQtForm_data() {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QStringList>("qt");
-    QTest::newRow("patterns shown") << QStringLiteral("Arquivos MemTable (*.fdt)|*.fdt|Todos os arquivos (*.*)|*.*")
-                                    << QStringList{QStringLiteral("Arquivos MemTable (*.fdt)"),
-                                                   QStringLiteral("Todos os arquivos (*.*)")};
+    QTest::newRow("patterns shown")
+        << QStringLiteral("Arquivos MemTable (*.fdt)|*.fdt|Todos os arquivos (*.*)|*.*")
+        << QStringList{QStringLiteral("Arquivos MemTable (*.fdt)"),
+                       QStringLiteral("Todos os arquivos (*.*)")};
     QTest::newRow("several patterns")
         << QStringLiteral("Arquivo Excel (*.xlsx;*.xls;*.xlsb)|*.xlsx;*.xls;*.xlsb")
         << QStringList{QStringLiteral("Arquivo Excel (*.xlsx *.xls *.xlsb)")};
     QTest::newRow("parentheses in the name")
         << QStringLiteral("Arquivo ODS (LibreOffice) (*.ods)|*.ods")
         << QStringList{QStringLiteral("Arquivo ODS (LibreOffice) (*.ods)")};
-    QTest::newRow("no pattern in the name") << QStringLiteral("Relatórios|*.rtf")
-                                            << QStringList{QStringLiteral("Relatórios (*.rtf)")};
-    QTest::newRow("upper-case patterns") << QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT")
-                                         << QStringList{QStringLiteral("Rich Text Files (*.RTF)"),
-                                                        QStringLiteral("Text Files (*.TXT)")};
+    QTest::newRow("no pattern in the name")
+        << QStringLiteral("Relatórios|*.rtf") << QStringList{QStringLiteral("Relatórios (*.rtf)")};
+    QTest::newRow("upper-case patterns")
+        << QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT")
+        << QStringList{QStringLiteral("Rich Text Files (*.RTF)"),
+                       QStringLiteral("Text Files (*.TXT)")};
 }
 
 void TestQtPrompter::filtersInQtForm() {
@@ -75,15 +77,18 @@ void TestQtPrompter::messageButtonsArePortuguese() {
     QtPrompter prompter;
     QStringList seen;
     WhenModalOpens([&seen](QWidget* box) {
-        for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) seen << b->text();
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            seen << b->text();
         ButtonWithText(box, QStringLiteral("&Não"))->click();
     });
     QCOMPARE(prompter.AskYesNoCancel("Deseja salvar as alterações antes de fechar?"), Answer::No);
     seen.sort();
-    QCOMPARE(seen, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim"), QStringLiteral("Cancelar")}));
+    QCOMPARE(seen, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim"),
+                                QStringLiteral("Cancelar")}));
     WhenModalOpens([](QWidget* box) { ButtonWithText(box, QStringLiteral("OK"))->click(); });
     Prompter& base = prompter;
-    QCOMPARE(base.Message("Tabela convertida e salva com sucesso!", MessageKind::Information, Buttons::Ok),
+    QCOMPARE(base.Message("Tabela convertida e salva com sucesso!", MessageKind::Information,
+                          Buttons::Ok),
              Answer::Ok);
 }
 
@@ -98,7 +103,8 @@ void TestQtPrompter::inputBoxGivesTextOrCancel() {
     });
     QCOMPARE(prompter.AskText("Número de campos", "Digite o número de campos (colunas):", ""),
              std::optional<std::string>("3"));
-    WhenModalOpens([](QWidget* dialog) { ButtonWithText(dialog, QStringLiteral("Cancelar"))->click(); });
+    WhenModalOpens(
+        [](QWidget* dialog) { ButtonWithText(dialog, QStringLiteral("Cancelar"))->click(); });
     QCOMPARE(prompter.AskText("Campo 1", "Nome da variável:", ""), std::optional<std::string>());
 }
 
