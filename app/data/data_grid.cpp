@@ -247,6 +247,11 @@ void DataGrid::EnterKey() {
     } else if (row == insertedRow_) {
         atEnd_ = true;
     }
+    if (atEnd_ && !editing_) {
+        // A grid that is not editing appends nothing.
+        setCurrentIndex(model_.index(row, 0));
+        return;
+    }
     if (atEnd_) {
         atEnd_ = false;
         if (!model_.HasPendingRow()) model_.ShowPendingRow();

@@ -11,6 +11,7 @@
 #include "core/prompter.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPieSeries>
@@ -116,7 +117,14 @@ void TestMainWindow::decorationChart() {
     }
     QCOMPARE(w.Chart1().chart()->title(), QStringLiteral("Quenda"));
     QVERIFY(!w.Chart1().chart()->legend()->isVisible());
-    w.Chart1().SetBackgroundColor(QColor(10, 20, 30));
+    // Double-clicking the chart opens the colour dialog; OK gives the chart
+    // the chosen background.
+    QTimer::singleShot(0, &w, [&w] {
+        QColorDialog& dialog = w.Chart1().ColorDialog1();
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        dialog.accept();
+    });
+    QTest::mouseDClick(w.Chart1().viewport(), Qt::LeftButton);
     QCOMPARE(w.Chart1().BackgroundColor(), QColor(10, 20, 30));
 }
 
