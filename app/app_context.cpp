@@ -8,10 +8,15 @@
 
 namespace quenda {
 
-AppContext::AppContext(TQuenda1& mainWindow, Prompter& prompter) : main_(mainWindow), prompter_(prompter) {}
+AppContext::AppContext(TQuenda1& mainWindow, Prompter& prompter)
+    : main_(mainWindow), prompter_(prompter) {}
 
-TFormNotaRich& AppContext::FormNotaRich() { return main_.FormNotaRich(); }
-TFormNotaRich* AppContext::FormRelAnalise() { return main_.FormRelAnalise(); }
+TFormNotaRich& AppContext::FormNotaRich() {
+    return main_.FormNotaRich();
+}
+TFormNotaRich* AppContext::FormRelAnalise() {
+    return main_.FormRelAnalise();
+}
 
 TFormNotaRich* AppContext::OpenAnalysisReportWindow(ReportFont font) {
     return main_.OpenAnalysisReportWindow(font);
@@ -23,15 +28,22 @@ void AppContext::TransfereRelatorio() {
     quenda::TransfereRelatorio(main_.FormNotaRich(), *target);
 }
 
-TGraphForm& AppContext::GraphForm() { return main_.GraphForm(); }
-Trelat& AppContext::Relat() { return main_.Relat(); }
+TGraphForm& AppContext::GraphForm() {
+    return main_.GraphForm();
+}
+Trelat& AppContext::Relat() {
+    return main_.Relat();
+}
 
 char AppContext::DecimalSeparator() const {
     const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80) return static_cast<char>(point.at(0).unicode());
+    if (point.size() == 1 && point.at(0).unicode() < 0x80)
+        return static_cast<char>(point.at(0).unicode());
     return '.';
 }
 
-QWidget* AppContext::DialogParent() { return &main_; }
+QWidget* AppContext::DialogParent() {
+    return &main_;
+}
 
 } // namespace quenda

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <clocale>
@@ -15,7 +14,8 @@ namespace {
 // Without a display the Qt platform plugin aborts with a terse message; say
 // plainly what is needed instead.
 bool HasDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+           std::getenv("QT_QPA_PLATFORM");
 }
 
 } // namespace
@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Quenda"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDA_VERSION));
 
-    // Qt's own texts (dialog buttons, file dialogs) in the user's language
-    // when the translations are installed.
+    // The application speaks Portuguese: Qt's own texts (context menus,
+    // file dialogs) too, when Qt's translations are installed.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTranslator.load(QStringLiteral("qtbase_pt_BR"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/qt_prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,16 +17,17 @@ QStringList QtFilterList(const std::vector<FileFilter>& filters) {
         QString desc = Q(f.description);
         QString pattern = Q(f.pattern);
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt takes the patterns from the last parentheses of the entry; when
-        // the description shows other patterns than the real ones (or none),
-        // the real ones are appended.
+        // Qt takes the patterns, separated by blanks, from the last
+        // parentheses of the entry. When the description shows the real
+        // patterns they are kept there (with blanks for ';'); otherwise the
+        // real ones are appended.
         const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
         const qsizetype close = desc.lastIndexOf(QLatin1Char(')'));
         QString shown;
         if (open >= 0 && close > open) shown = desc.mid(open + 1, close - open - 1).simplified();
         shown.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (shown.compare(pattern.simplified(), Qt::CaseInsensitive) == 0)
-            out << desc;
+            out << desc.left(open + 1) + shown + desc.mid(close);
         else
             out << desc + QStringLiteral(" (") + pattern + QLatin1Char(')');
     }
@@ -50,10 +52,18 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
     box.setTextFormat(Qt::PlainText);
     box.setText(shown);
     switch (kind) {
-    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     switch (buttons) {
     case Buttons::Ok:
@@ -72,10 +82,21 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
         box.setDefaultButton(QMessageBox::Yes);
         break;
     }
+    // The application speaks Portuguese whatever the desktop's language.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, "OK"},
+        {QMessageBox::Yes, "&Sim"},
+        {QMessageBox::No, "&Não"},
+        {QMessageBox::Cancel, "Cancelar"}};
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(caption));
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
     default:
         // Escape or the close box: Cancel where offered, otherwise the
         // answer that changes nothing.
@@ -87,11 +108,15 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
 
 std::optional<std::string> QtPrompter::AskText(const std::string& title, const std::string& prompt,
                                                const std::string& initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(Parent(), Q(title), Q(prompt), QLineEdit::Normal,
-                                               Q(initial), &ok);
-    if (!ok) return std::nullopt;
-    return S(text);
+    QInputDialog dialog(Parent());
+    dialog.setWindowTitle(Q(title));
+    dialog.setLabelText(Q(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(Q(initial));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return S(dialog.textValue());
 }
 
 std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool save) {
@@ -108,12 +133,29 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
         if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
-    if (save && !request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome do arquivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept,
+                        save ? QStringLiteral("Salvar") : QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    // The overwrite question is asked below, in Portuguese.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QString path;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty()) return std::nullopt;
+        path = chosen.front();
+        if (!save || !request.confirmOverwrite || !QFileInfo::exists(path)) break;
+        const std::string question =
+            "O arquivo " + S(QFileInfo(path).fileName()) + " já existe. Deseja substituí-lo?";
+        if (Message(question, MessageKind::Warning, Buttons::YesNo, S(dialog.windowTitle())) ==
+            Answer::Yes)
+            break;
+    }
     FileChoice choice;
-    choice.path = S(chosen.front());
+    choice.path = S(path);
     choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
     if (choice.filterIndex < 0) choice.filterIndex = 0;
     return choice;

@@ -19,7 +19,9 @@ QPixmap Blank() {
     return pm;
 }
 
-QPen Ink(qreal width = 1.6) { return QPen(QColor(40, 40, 48), width, Qt::SolidLine, Qt::RoundCap); }
+QPen Ink(qreal width = 1.6) {
+    return QPen(QColor(40, 40, 48), width, Qt::SolidLine, Qt::RoundCap);
+}
 
 // A sheet of paper with a folded corner.
 void Sheet(QPainter& p) {
@@ -101,8 +103,12 @@ QIcon NewDocument() {
     return QIcon(pm);
 }
 
-QIcon OpenDocument() { return Themed("document-open", QStyle::SP_DialogOpenButton); }
-QIcon SaveDocument() { return Themed("document-save-as", QStyle::SP_DialogSaveButton); }
+QIcon OpenDocument() {
+    return Themed("document-open", QStyle::SP_DialogOpenButton);
+}
+QIcon SaveDocument() {
+    return Themed("document-save-as", QStyle::SP_DialogSaveButton);
+}
 
 QIcon Print() {
     const QIcon themed = QIcon::fromTheme(QStringLiteral("document-print"));

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libgl-dev
-  qt6-qpa-plugins fonts-liberation
+  qt6-qpa-plugins qt6-translations-l10n fonts-liberation
   libsqlite3-dev libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev libexpat1-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils

@@ -10,9 +10,13 @@
 
 namespace quenda {
 
-void ImportarCommand(TGraphForm& form) { (void)form; }
+void ImportarCommand(TGraphForm& form) {
+    (void)form;
+}
 
-void ExportarCommand(TGraphForm& form) { (void)form; }
+void ExportarCommand(TGraphForm& form) {
+    (void)form;
+}
 
 void BuildRegistrosMenu(TGraphForm& form, QMenu& menu) {
     (void)form;

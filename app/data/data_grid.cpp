@@ -14,7 +14,8 @@ namespace quenda {
 DataGridDelegate::DataGridDelegate(QTableView& view, Prompter& prompter)
     : QStyledItemDelegate(&view), view_(view), prompter_(prompter) {}
 
-void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                       const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() == view_.currentIndex().column()) {
         option->backgroundBrush = DataGrid::SelectedColumnColor();
@@ -26,6 +27,9 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
+    // The open editor marks the current cell.
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 2px solid palette(highlight); padding: 0 2px; }"));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto* model = qobject_cast<const DataTableModel*>(index.model());
     if (model && model->Table() && model->Table()->Field(index.column()).IsText()) {
@@ -45,14 +49,16 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     edit->selectAll();
 }
 
-void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
     auto* edit = static_cast<QLineEdit*>(editor);
     auto* m = qobject_cast<DataTableModel*>(model);
     if (!m || !m->Table()) return;
     const QString text = edit->text();
     if (!m->ParseInput(index.column(), text)) {
         // The typed text is dropped; the cell keeps its value.
-        const std::string message = "\"" + text.toStdString() + "\" não é um valor numérico válido.";
+        const std::string message =
+            "\"" + text.toStdString() + "\" não é um valor numérico válido.";
         Prompter& prompter = prompter_;
         QTimer::singleShot(0, &view_, [&prompter, message] { prompter.Message(message); });
         return;
@@ -61,6 +67,18 @@ void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 }
 
 bool DataGridDelegate::eventFilter(QObject* object, QEvent* event) {
+    // Enter posts the cell and then follows the grid's Enter-key rule.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (onEnter_) onEnter_();
+            return true;
+        }
+    }
     // Undo and redo belong to the table while the cell editor has no typing
     // of its own to undo.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -68,7 +86,8 @@ bool DataGridDelegate::eventFilter(QObject* object, QEvent* event) {
         auto* edit = qobject_cast<QLineEdit*>(object);
         if (edit && !edit->isModified() &&
             (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-             key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z))) {
+             key->keyCombination() ==
+                 QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z))) {
             event->ignore();
             return true;
         }
@@ -81,6 +100,7 @@ DataGrid::DataGrid(DataTableModel& model, Prompter& prompter, QWidget* parent)
     setObjectName(QStringLiteral("DBGrid1"));
     setModel(&model);
     delegate_ = new DataGridDelegate(*this, prompter);
+    delegate_->SetEnterHandler([this] { EnterKey(); });
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -97,13 +117,15 @@ DataGrid::DataGrid(DataTableModel& model, Prompter& prompter, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
 
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { ResetState(); });
-    connect(&model, &DataTableModel::PendingRowPosted, this, [this](int row) { insertedRow_ = row; });
+    connect(&model, &DataTableModel::PendingRowPosted, this,
+            [this](int row) { insertedRow_ = row; });
 }
 
 void DataGrid::SetEditingMode(bool editing) {
     editing_ = editing;
     model_.SetEditable(editing);
-    setEditTriggers(editing ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(editing ? QAbstractItemView::AllEditTriggers
+                            : QAbstractItemView::NoEditTriggers);
     verticalHeader()->setVisible(true);
     horizontalHeader()->setVisible(true);
     setShowGrid(true);
@@ -119,12 +141,18 @@ void DataGrid::ResetState() {
     insertedRow_ = -1;
 }
 
+QWidget* DataGrid::CurrentEditor() const {
+    return state() == EditingState ? delegate_->CurrentEditor() : nullptr;
+}
+
 bool DataGrid::HasUncommittedEdit() const {
     auto* edit = qobject_cast<QLineEdit*>(delegate_->CurrentEditor());
     return edit && state() == EditingState && edit->isModified();
 }
 
-bool DataGrid::HasUnpostedInsert() const { return model_.HasPendingRow() && pendingInsert_; }
+bool DataGrid::HasUnpostedInsert() const {
+    return model_.HasPendingRow() && pendingInsert_;
+}
 
 void DataGrid::CommitEdit() {
     QWidget* editor = delegate_->CurrentEditor();
@@ -168,16 +196,19 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (current.isValid()) OpenEditorSoon();
 }
 
-void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    // Enter commits the cell and then follows the Enter-key rule; the
-    // delegate reports it as SubmitModelCache.
-    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
-    QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
-    if (enter) EnterKey();
+void DataGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    OpenEditorSoon();
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    OpenEditorSoon();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
         EnterKey();
         event->accept();
         return;
@@ -215,6 +246,11 @@ void DataGrid::EnterKey() {
         atEnd_ = true; // an empty table, or a record appended at the end
     } else if (row == insertedRow_) {
         atEnd_ = true;
+    }
+    if (atEnd_ && !editing_) {
+        // A grid that is not editing appends nothing.
+        setCurrentIndex(model_.index(row, 0));
+        return;
     }
     if (atEnd_) {
         atEnd_ = false;

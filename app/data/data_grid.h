@@ -32,8 +32,11 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
     QWidget* CurrentEditor() const { return editor_; }
+    // Called after Enter in a cell editor has posted the cell.
+    void SetEnterHandler(std::function<void()> handler) { onEnter_ = std::move(handler); }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -43,6 +46,7 @@ private:
     QTableView& view_;
     Prompter& prompter_;
     mutable QPointer<QWidget> editor_;
+    std::function<void()> onEnter_;
 };
 
 class DataGrid : public QTableView {
@@ -63,6 +67,8 @@ public:
     // Closes an open cell editor, keeping (commit) or dropping its text.
     void CommitEdit();
     void CancelEdit();
+    // The open cell editor (a QLineEdit), or nullptr.
+    QWidget* CurrentEditor() const;
     // True while a cell editor holds text that differs from the cell.
     bool HasUncommittedEdit() const;
     // True while the row after the last record is a new record being
@@ -75,8 +81,9 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void OpenEditorSoon();
@@ -86,9 +93,9 @@ private:
     DataGridDelegate* delegate_;
     std::function<void(int)> deleter_;
     bool editing_ = false;
-    bool atEnd_ = false;       // the table's end flag: a "next" found no record
+    bool atEnd_ = false;         // the table's end flag: a "next" found no record
     bool pendingInsert_ = false; // the pending row was appended (insert state)
-    int insertedRow_ = -1;     // record posted from the pending row in this visit
+    int insertedRow_ = -1;       // record posted from the pending row in this visit
 };
 
 } // namespace quenda

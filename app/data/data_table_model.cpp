@@ -6,6 +6,8 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace quenda {
 
 CellValue CellValue::Read(const DataTable& t, int record, int field) {
@@ -52,13 +54,20 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
     if (!table_ || !index.isValid()) return {};
     const int r = index.row();
     const int c = index.column();
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (r >= table_->RecordCount() || c >= table_->FieldCount()) return {}; // the pending row
     if (table_->IsNull(r, c)) return role == Qt::EditRole ? QVariant(QString()) : QVariant();
     if (table_->Field(c).IsNumeric()) {
         const double v = table_->Number(r, c);
-        if (role == Qt::DisplayRole) return locale_.toString(v, 'f', 2); // "#,##0.00"
+        if (role == Qt::DisplayRole) {
+            // "#,##0.00": two decimals, thousands grouped, whatever the
+            // locale's default options say.
+            QLocale grouped = locale_;
+            grouped.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
+            return grouped.toString(v, 'f', 2);
+        }
         QLocale plain = locale_;
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
         return plain.toString(v, 'g', QLocale::FloatingPointShortest);
@@ -71,7 +80,8 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= table_->FieldCount()) return {};
         if (role == Qt::DisplayRole) return QString::fromStdString(table_->Field(section).name);
-        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
         if (role == Qt::ToolTipRole) {
             const FieldDef& f = table_->Field(section);
             return f.IsNumeric() ? QStringLiteral("Numérico")
@@ -82,7 +92,8 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
     if (section < 0 || section >= rowCount()) return {};
     if (role == Qt::DisplayRole)
         return section == PendingRow() ? QStringLiteral("*") : QString::number(section + 1);
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
 
@@ -107,7 +118,13 @@ std::optional<CellValue> DataTableModel::ParseInput(int field, const QString& te
     bool ok = false;
     const double v = locale_.toDouble(trimmed, &ok);
     if (ok) return CellValue{v};
-    if (auto parsed = ParseReal(trimmed.toStdString())) return CellValue{static_cast<double>(*parsed)};
+    std::string plain = trimmed.toStdString();
+    if (auto parsed = ParseReal(plain)) return CellValue{static_cast<double>(*parsed)};
+    // A decimal comma is read as such whatever the locale ("12,5").
+    if (std::count(plain.begin(), plain.end(), ',') == 1 && plain.find('.') == std::string::npos) {
+        std::replace(plain.begin(), plain.end(), ',', '.');
+        if (auto parsed = ParseReal(plain)) return CellValue{static_cast<double>(*parsed)};
+    }
     return std::nullopt;
 }
 
@@ -177,7 +194,8 @@ void DataTableModel::AppendRecord() {
         pending_ = false;
         table_->AppendRecord();
         emit headerDataChanged(Qt::Vertical, row, row);
-        if (table_->FieldCount() > 0) emit dataChanged(index(row, 0), index(row, table_->FieldCount() - 1));
+        if (table_->FieldCount() > 0)
+            emit dataChanged(index(row, 0), index(row, table_->FieldCount() - 1));
         emit PendingRowPosted(row);
         return;
     }

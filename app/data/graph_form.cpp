@@ -27,12 +27,12 @@ namespace quenda {
 
 namespace {
 
-const char* const kLoadFilter =
-    "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox (*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
-    "Arquivos Texto (*.txt)|*.txt|Todos os arquivos (*.*)|*.*";
-const char* const kCreateFilter =
-    "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox (*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
-    "Todos os arquivos (*.*)|*.*";
+const char* const kLoadFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox "
+                                "(*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
+                                "Arquivos Texto (*.txt)|*.txt|Todos os arquivos (*.*)|*.*";
+const char* const kCreateFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox "
+                                  "(*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
+                                  "Todos os arquivos (*.*)|*.*";
 const char* const kCloseQuestion = "Deseja salvar as alterações antes de fechar?";
 
 // The hourglass while a file is read or written.
@@ -67,9 +67,8 @@ TGraphForm::TGraphForm(Prompter& prompter, QWidget* parent) : QDialog(parent), p
     model_ = new DataTableModel(this);
     model_->SetUndoStack(undo_);
     grid_ = new DataGrid(*model_, prompter_, this);
-    grid_->SetRecordDeleter([this](int record) {
-        undo_->push(new RemoveRecordCommand(*model_, record));
-    });
+    grid_->SetRecordDeleter(
+        [this](int record) { undo_->push(new RemoveRecordCommand(*model_, record)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,14 +100,19 @@ QString TGraphForm::ExecutableFolder() {
 
 void TGraphForm::BuildMenus(QMenuBar* bar) {
     QMenu* arquivo = bar->addMenu(QStringLiteral("&Arquivo"));
-    connect(arquivo->addAction(QStringLiteral("&Abrir")), &QAction::triggered, this, [this] { Abrir(); });
-    connect(arquivo->addAction(QStringLiteral("&Criar")), &QAction::triggered, this, [this] { Criar(); });
+    connect(arquivo->addAction(QStringLiteral("&Abrir")), &QAction::triggered, this,
+            [this] { Abrir(); });
+    connect(arquivo->addAction(QStringLiteral("&Criar")), &QAction::triggered, this,
+            [this] { Criar(); });
     connect(arquivo->addAction(QStringLiteral("&Salvar Como")), &QAction::triggered, this,
             [this] { SalvarComo(); });
-    connect(arquivo->addAction(QStringLiteral("&Fechar")), &QAction::triggered, this, [this] { Fechar(); });
-    connect(arquivo->addAction(QStringLiteral("&Deletar")), &QAction::triggered, this, [this] { Deletar(); });
+    connect(arquivo->addAction(QStringLiteral("&Fechar")), &QAction::triggered, this,
+            [this] { Fechar(); });
+    connect(arquivo->addAction(QStringLiteral("&Deletar")), &QAction::triggered, this,
+            [this] { Deletar(); });
     arquivo->addSeparator();
-    connect(arquivo->addAction(QStringLiteral("&Sair")), &QAction::triggered, this, [this] { close(); });
+    connect(arquivo->addAction(QStringLiteral("&Sair")), &QAction::triggered, this,
+            [this] { close(); });
 
     QAction* importar = bar->addAction(QStringLiteral("&Importar"));
     connect(importar, &QAction::triggered, this, [this] { ImportarCommand(*this); });
@@ -122,7 +126,8 @@ void TGraphForm::BuildMenus(QMenuBar* bar) {
     QAction* desfazer = editar->addAction(QStringLiteral("&Desfazer"));
     desfazer->setShortcut(QKeySequence::Undo);
     QAction* refazer = editar->addAction(QStringLiteral("&Refazer"));
-    refazer->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    refazer->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     for (QAction* a : {desfazer, refazer}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
@@ -157,7 +162,8 @@ void TGraphForm::UpdateStatus() {
         status_->setText(QStringLiteral("Nenhuma tabela aberta"));
         return;
     }
-    QString text = currentFileName_.isEmpty() ? QStringLiteral("Tabela sem arquivo") : currentFileName_;
+    QString text =
+        currentFileName_.isEmpty() ? QStringLiteral("Tabela sem arquivo") : currentFileName_;
     text += QStringLiteral("  —  %1 campos, %2 registros")
                 .arg(table_->FieldCount())
                 .arg(QLocale::system().toString(table_->RecordCount()));
@@ -167,7 +173,9 @@ void TGraphForm::UpdateStatus() {
 
 // ---------------------------------------------------------------- state
 
-bool TGraphForm::IsModified() const { return table_ && (extraModified_ || !undo_->isClean()); }
+bool TGraphForm::IsModified() const {
+    return table_ && (extraModified_ || !undo_->isClean());
+}
 
 void TGraphForm::SetModified(bool modified) {
     extraModified_ = modified;
@@ -275,7 +283,8 @@ bool TGraphForm::SaveTable() {
         WaitCursor wait;
         SaveTableFile(*table_, S(currentFileName_));
     } catch (const std::exception& e) {
-        prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error, Buttons::Ok);
+        prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error,
+                          Buttons::Ok);
         return false;
     }
     extraModified_ = false;
@@ -313,7 +322,8 @@ void TGraphForm::CreateNewTable() {
 
     int fieldCount = 0;
     for (;;) {
-        const auto text = prompter_.AskText("Número de campos", "Digite o número de campos (colunas):", "");
+        const auto text =
+            prompter_.AskText("Número de campos", "Digite o número de campos (colunas):", "");
         if (!text) return; // the open table, if any, stays open
         const auto n = ParseInt(*text);
         if (n && *n > 0) {
@@ -327,7 +337,8 @@ void TGraphForm::CreateNewTable() {
     for (int i = 1; i <= fieldCount; ++i) {
         std::string name;
         for (;;) {
-            const auto typed = prompter_.AskText("Campo " + std::to_string(i), "Nome da variável:", "");
+            const auto typed =
+                prompter_.AskText("Campo " + std::to_string(i), "Nome da variável:", "");
             name = typed ? *typed : "Var" + std::to_string(i);
             // "*", "(" and ")" are operators of the analysis-of-variance
             // model language: a field name must not contain them.
@@ -345,9 +356,11 @@ void TGraphForm::CreateNewTable() {
     }
     DataTable table;
     try {
-        for (auto& f : fields) table.AddField(f);
+        for (auto& f : fields)
+            table.AddField(f);
     } catch (const std::exception& e) {
-        prompter_.Message(std::string("Erro ao criar tabela: ") + e.what(), MessageKind::Error, Buttons::Ok);
+        prompter_.Message(std::string("Erro ao criar tabela: ") + e.what(), MessageKind::Error,
+                          Buttons::Ok);
         return;
     }
     // The file name becomes the table's only now that the table exists, so
@@ -357,7 +370,9 @@ void TGraphForm::CreateNewTable() {
     SaveTable();
 }
 
-void TGraphForm::SetEditingMode(bool editing) { grid_->SetEditingMode(editing); }
+void TGraphForm::SetEditingMode(bool editing) {
+    grid_->SetEditingMode(editing);
+}
 
 void TGraphForm::Abrir() {
     if (!CloseTableWithPrompt()) return;
@@ -412,7 +427,8 @@ void TGraphForm::SalvarComo() {
         WaitCursor wait;
         SaveTableFile(copy, choice->path);
     } catch (const std::exception& e) {
-        prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error, Buttons::Ok);
+        prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error,
+                          Buttons::Ok);
         return;
     }
     prompter_.Message("Tabela convertida e salva com sucesso!");
@@ -446,10 +462,13 @@ void TGraphForm::Deletar() {
     if (!choice) return;
     const QString path = Q(choice->path);
     const QString name = QFileInfo(path).fileName();
-    if (prompter_.AskYesNo("Tem certeza que deseja deletar o arquivo " + S(name) + "?") != Answer::Yes) return;
+    if (prompter_.AskYesNo("Tem certeza que deseja deletar o arquivo " + S(name) + "?") !=
+        Answer::Yes)
+        return;
     QFile file(path);
     if (file.exists() && !file.remove())
-        prompter_.Message("Erro ao deletar: " + S(file.errorString()), MessageKind::Error, Buttons::Ok);
+        prompter_.Message("Erro ao deletar: " + S(file.errorString()), MessageKind::Error,
+                          Buttons::Ok);
 }
 
 void TGraphForm::Manipular() {
@@ -458,16 +477,16 @@ void TGraphForm::Manipular() {
 }
 
 void TGraphForm::reject() {
-    if (grid_->HasUncommittedEdit() || grid_->HasUnpostedInsert()) {
+    // Text typed into a cell and not yet posted: ask. A new record that was
+    // never typed into is simply dropped, as a cancelled insert is.
+    if (grid_->HasUncommittedEdit()) {
         switch (prompter_.AskYesNoCancel("Salvar alterações antes de sair?")) {
         case Answer::Yes:
             grid_->CommitEdit();
-            model_->PostPendingRow();
             if (!SaveBeforeClosing()) return;
             break;
         case Answer::No:
             grid_->CancelEdit();
-            model_->CancelPendingRow();
             break;
         default:
             return;
@@ -475,6 +494,7 @@ void TGraphForm::reject() {
     } else {
         grid_->CommitEdit();
     }
+    if (table_ && table_->RecordCount() > 0) model_->CancelPendingRow();
     QDialog::reject();
 }
 

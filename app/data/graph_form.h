@@ -44,7 +44,10 @@ public:
     DataTable* Table1() { return table_.get(); }
     const DataTable* Table1() const { return table_.get(); }
     const QString& FCurrentFileName() const { return currentFileName_; }
-    void SetCurrentFileName(const QString& name) { currentFileName_ = name; UpdateStatus(); }
+    void SetCurrentFileName(const QString& name) {
+        currentFileName_ = name;
+        UpdateStatus();
+    }
     const QString& FLastOpenDir() const { return lastOpenDir_; }
 
     // ---- operations used by other parts of the application
@@ -92,7 +95,6 @@ public:
 signals:
     // The current table was opened, replaced, restructured or closed.
     void TableChanged();
-
 
 private:
     void BuildMenus(QMenuBar* bar);

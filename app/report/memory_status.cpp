@@ -17,9 +17,12 @@ std::optional<MemoryStatus> ParseMemInfo(const std::string& text) {
     while (std::getline(in, line)) {
         std::istringstream ls(line);
         if (!(ls >> key >> value)) continue;
-        if (key == "MemTotal:") total = value;
-        else if (key == "MemAvailable:") available = value;
-        else if (key == "MemFree:") free = value;
+        if (key == "MemTotal:")
+            total = value;
+        else if (key == "MemAvailable:")
+            available = value;
+        else if (key == "MemFree:")
+            free = value;
     }
     if (!total || *total == 0) return std::nullopt;
     const std::uint64_t avail = available ? *available : free.value_or(0);

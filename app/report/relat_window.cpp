@@ -63,7 +63,8 @@ void RelatEditor::insertFromMimeData(const QMimeData* source) {
     QTextEdit::insertFromMimeData(source);
 }
 
-Trelat::Trelat(Prompter& prompter, QWidget* owner) : QMainWindow(owner, Qt::Window), prompter_(prompter) {
+Trelat::Trelat(Prompter& prompter, QWidget* owner)
+    : QMainWindow(owner, Qt::Window), prompter_(prompter) {
     setObjectName(QStringLiteral("relat"));
     setWindowTitle(QStringLiteral("Relatório"));
     resize(820, 600);
@@ -99,7 +100,8 @@ Trelat::Trelat(Prompter& prompter, QWidget* owner) : QMainWindow(owner, Qt::Wind
         UpdateRuler();
     });
     connect(editor_, &QTextEdit::currentCharFormatChanged, this, [this] { SelectionChanged(); });
-    connect(editor_->document(), &QTextDocument::modificationChanged, this, [this] { UpdateStatus(); });
+    connect(editor_->document(), &QTextDocument::modificationChanged, this,
+            [this] { UpdateStatus(); });
     connect(editor_, &RelatEditor::FileDropped, this, [this](const QString& path) {
         if (CheckFileSave()) OpenFile(path);
     });
@@ -108,13 +110,17 @@ Trelat::Trelat(Prompter& prompter, QWidget* owner) : QMainWindow(owner, Qt::Wind
     // While this window exists, the hints of every window appear in its
     // status bar.
     qApp->installEventFilter(this);
+    // The ruler spans the editor's text area.
+    editor_->viewport()->installEventFilter(this);
 
     FileNew();
     SelectionChanged();
     UpdateRuler();
 }
 
-Trelat::~Trelat() { qApp->removeEventFilter(this); }
+Trelat::~Trelat() {
+    qApp->removeEventFilter(this);
+}
 
 QString Trelat::Filters() const {
     return QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT");
@@ -154,8 +160,9 @@ void Trelat::BuildActions() {
     saveA->setShortcut(QKeySequence::Save);
     printA->setShortcut(QKeySequence::Print);
     const std::pair<QAction*, const char*> hints[] = {
-        {newA, "Create a new file"},  {openA, "Open an existing file"}, {saveA, "Save the current file"},
-        {printA, "Print the document"}, {cutA, "Cut the selection"}, {copyA, "Copy the selection"},
+        {newA, "Create a new file"},          {openA, "Open an existing file"},
+        {saveA, "Save the current file"},     {printA, "Print the document"},
+        {cutA, "Cut the selection"},          {copyA, "Copy the selection"},
         {pasteA, "Paste from the clipboard"}, {undoA, "Undo the last change"}};
     for (const auto& [a, hint] : hints) {
         a->setStatusTip(QString::fromLatin1(hint));
@@ -186,7 +193,8 @@ void Trelat::BuildActions() {
         connect(a, &QAction::triggered, a, [a] { a->setChecked(false); });
     }
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    connect(help->addAction(QStringLiteral("&About...")), &QAction::triggered, this, [this] { ShowAbout(); });
+    connect(help->addAction(QStringLiteral("&About...")), &QAction::triggered, this,
+            [this] { ShowAbout(); });
 
     QToolBar* tools = addToolBar(QStringLiteral("Standard"));
     tools->setObjectName(QStringLiteral("StandardToolBar"));
@@ -207,11 +215,14 @@ void Trelat::BuildActions() {
     fontSize_->setToolTip(QStringLiteral("Font size"));
     tools->addWidget(fontSize_);
     tools->addSeparator();
-    bold_ = tools->addAction(icons::Letter(QStringLiteral("B"), true, false, false), QStringLiteral("Bold"));
-    italic_ = tools->addAction(icons::Letter(QStringLiteral("I"), false, true, false), QStringLiteral("Italic"));
-    underline_ =
-        tools->addAction(icons::Letter(QStringLiteral("U"), false, false, true), QStringLiteral("Underline"));
-    for (QAction* a : {bold_, italic_, underline_}) a->setCheckable(true);
+    bold_ = tools->addAction(icons::Letter(QStringLiteral("B"), true, false, false),
+                             QStringLiteral("Bold"));
+    italic_ = tools->addAction(icons::Letter(QStringLiteral("I"), false, true, false),
+                               QStringLiteral("Italic"));
+    underline_ = tools->addAction(icons::Letter(QStringLiteral("U"), false, false, true),
+                                  QStringLiteral("Underline"));
+    for (QAction* a : {bold_, italic_, underline_})
+        a->setCheckable(true);
     bold_->setShortcut(QKeySequence::Bold);
     italic_->setShortcut(QKeySequence::Italic);
     underline_->setShortcut(QKeySequence::Underline);
@@ -255,9 +266,12 @@ void Trelat::BuildActions() {
         fmt.setFontUnderline(on);
         editor_->mergeCurrentCharFormat(fmt);
     });
-    connect(alignLeft_, &QAction::triggered, this, [this] { editor_->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
-    connect(alignCenter_, &QAction::triggered, this, [this] { editor_->setAlignment(Qt::AlignHCenter); });
-    connect(alignRight_, &QAction::triggered, this, [this] { editor_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
+    connect(alignLeft_, &QAction::triggered, this,
+            [this] { editor_->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
+    connect(alignCenter_, &QAction::triggered, this,
+            [this] { editor_->setAlignment(Qt::AlignHCenter); });
+    connect(alignRight_, &QAction::triggered, this,
+            [this] { editor_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
     connect(bullets_, &QAction::triggered, this, [this] { ToggleBullets(); });
 }
 
@@ -297,7 +311,8 @@ void Trelat::UpdateStatus() {
 void Trelat::UpdateRuler() {
     const QTextBlockFormat bf = editor_->textCursor().blockFormat();
     const double k = Ruler::kPixelsPerPoint;
-    ruler_->SetIndents((bf.leftMargin() + bf.textIndent()) / k, -bf.textIndent() / k, bf.rightMargin() / k);
+    ruler_->SetIndents((bf.leftMargin() + bf.textIndent()) / k, -bf.textIndent() / k,
+                       bf.rightMargin() / k);
 }
 
 void Trelat::ApplyIndents(double firstPt, double leftPt, double rightPt) {
@@ -311,6 +326,10 @@ void Trelat::ApplyIndents(double firstPt, double leftPt, double rightPt) {
 
 void Trelat::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    FitRuler();
+}
+
+void Trelat::FitRuler() {
     const int margin = static_cast<int>(editor_->document()->documentMargin());
     ruler_->SetOrigin(editor_->frameWidth() + margin);
     ruler_->SetTextWidth(std::max(50, editor_->viewport()->width() - 2 * margin));
@@ -330,9 +349,11 @@ void Trelat::ToggleBullets() {
 }
 
 bool Trelat::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_->viewport() && event->type() == QEvent::Resize) FitRuler();
     if (event->type() == QEvent::StatusTip) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() != this) statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        if (w && w->window() != this)
+            statusBar()->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -392,7 +413,8 @@ void Trelat::FileOpen() {
 bool Trelat::OpenFile(const QString& path) {
     QString error;
     if (!LoadDocumentFile(*editor_->document(), path, &error)) {
-        prompter_.Message("Cannot open " + S(path) + ": " + S(error), MessageKind::Error, Buttons::Ok);
+        prompter_.Message("Cannot open " + S(path) + ": " + S(error), MessageKind::Error,
+                          Buttons::Ok);
         return false;
     }
     SetFileName(path);
@@ -405,7 +427,8 @@ bool Trelat::OpenFile(const QString& path) {
 bool Trelat::WriteFile(const QString& path) {
     QString error;
     if (!SaveDocumentFile(*editor_->document(), path, &error)) {
-        prompter_.Message("Cannot save " + S(path) + ": " + S(error), MessageKind::Error, Buttons::Ok);
+        prompter_.Message("Cannot save " + S(path) + ": " + S(error), MessageKind::Error,
+                          Buttons::Ok);
         return false;
     }
     editor_->document()->setModified(false);
@@ -429,8 +452,8 @@ bool Trelat::FileSaveAs() {
     if (!choice) return false;
     const QString path = Q(choice->path);
     if (QFileInfo::exists(path) &&
-        prompter_.Message("OK to overwrite " + S(path), MessageKind::Confirmation, Buttons::YesNoCancel) !=
-            Answer::Yes)
+        prompter_.Message("OK to overwrite " + S(path), MessageKind::Confirmation,
+                          Buttons::YesNoCancel) != Answer::Yes)
         return false;
     if (!WriteFile(path)) return false;
     SetFileName(path);
@@ -465,7 +488,8 @@ void Trelat::ShowAbout() {
     layout->addWidget(product);
     layout->addWidget(new QLabel(TAboutQuenda1::VersionLine(), &box));
     layout->addWidget(new QLabel(MemoryLines(), &box));
-    layout->addWidget(new QLabel(QStringLiteral("Módulos de idioma não instalados: o menu Language não tem efeito."), &box));
+    layout->addWidget(new QLabel(
+        QStringLiteral("Módulos de idioma não instalados: o menu Language não tem efeito."), &box));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
     connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     layout->addWidget(buttons);

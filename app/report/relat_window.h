@@ -62,7 +62,7 @@ public:
     void FilePrint();
     bool OpenFile(const QString& path); // after the save question
     QString FileName() const { return fileName_; }
-    bool CheckFileSave();               // "Save changes to %s?"
+    bool CheckFileSave(); // "Save changes to %s?"
     void SetApplicationEnding(bool ending) { ending_ = ending; }
 
     QString LineColText() const;
@@ -85,6 +85,7 @@ private:
     void SelectionChanged();
     void UpdateStatus();
     void UpdateRuler();
+    void FitRuler();
     void ApplyIndents(double firstPt, double leftPt, double rightPt);
     void ToggleBullets();
     QString Filters() const;

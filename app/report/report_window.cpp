@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTimer>
 #include <QToolBar>
 
 namespace quenda {
@@ -27,7 +28,9 @@ namespace {
 
 bool g_applicationEnding = false;
 
-QString Plain(QString caption) { return caption.remove(QLatin1Char('&')); }
+QString Plain(QString caption) {
+    return caption.remove(QLatin1Char('&'));
+}
 
 // The character format at the cursor with the document's default font filled
 // in, so that "is it bold?" and "what size?" have answers.
@@ -42,7 +45,9 @@ double PointSize(const QFont& f) {
 
 } // namespace
 
-void TFormNotaRich::SetApplicationEnding(bool ending) { g_applicationEnding = ending; }
+void TFormNotaRich::SetApplicationEnding(bool ending) {
+    g_applicationEnding = ending;
+}
 
 TFormNotaRich::TFormNotaRich(Prompter& prompter, QWidget* owner)
     : QMainWindow(owner, Qt::Window), prompter_(prompter) {
@@ -51,27 +56,28 @@ TFormNotaRich::TFormNotaRich(Prompter& prompter, QWidget* owner)
     resize(900, 640);
 
     editor_ = new QTextEdit(this);
-    editor_->setObjectName(QStringLiteral("RichEdit1"));
+    Editor()->setObjectName(QStringLiteral("RichEdit1"));
     // Courier New, 13 pixels high, black: the report's columns line up only
     // in a monospaced face (fontconfig substitutes Liberation Mono, which has
     // the same metrics, where Courier New is not installed).
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setPixelSize(13);
-    editor_->document()->setDefaultFont(font);
-    editor_->setFont(font);
-    QPalette pal = editor_->palette();
+    Editor()->document()->setDefaultFont(font);
+    Editor()->setFont(font);
+    QPalette pal = Editor()->palette();
     pal.setColor(QPalette::Text, Qt::black);
-    editor_->setPalette(pal);
-    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor()->setPalette(pal);
+    Editor()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Editor()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Report lines are wider than many windows; they must not wrap.
-    editor_->setLineWrapMode(QTextEdit::NoWrap);
-    editor_->setAcceptRichText(true);
-    editor_->setTabChangesFocus(false);
+    Editor()->setLineWrapMode(QTextEdit::NoWrap);
+    Editor()->setAcceptRichText(true);
+    Editor()->setTabChangesFocus(false);
     setCentralWidget(editor_);
 
-    connect(editor_->document(), &QTextDocument::contentsChanged, this, [this] { alterado_ = true; });
+    connect(Editor()->document(), &QTextDocument::contentsChanged, this,
+            [this] { alterado_ = true; });
     connect(editor_, &QTextEdit::currentCharFormatChanged, this, [this] { UpdateMenuChecks(); });
     connect(editor_, &QTextEdit::cursorPositionChanged, this, [this] { UpdateMenuChecks(); });
 
@@ -106,12 +112,19 @@ void TFormNotaRich::BuildMenus() {
 
     QMenu* editar = bar->addMenu(QStringLiteral("&Editar"));
     add(editar, QStringLiteral("&Undo"), [this] {
-        if (editor_->document()->isUndoAvailable()) editor_->undo();
+        if (Editor()->document()->isUndoAvailable()) Editor()->undo();
     });
-    add(editar, QStringLiteral("&Recortar"), [this] { editor_->cut(); })->setShortcut(QKeySequence::Cut);
-    add(editar, QStringLiteral("&Copiar"), [this] { editor_->copy(); })->setShortcut(QKeySequence::Copy);
-    add(editar, QStringLiteral("Co&lar"), [this] { editor_->paste(); })->setShortcut(QKeySequence::Paste);
-    for (QAction* a : editar->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    add(editar, QStringLiteral("&Recortar"), [this] {
+        Editor()->cut();
+    })->setShortcut(QKeySequence::Cut);
+    add(editar, QStringLiteral("&Copiar"), [this] {
+        Editor()->copy();
+    })->setShortcut(QKeySequence::Copy);
+    add(editar, QStringLiteral("Co&lar"), [this] {
+        Editor()->paste();
+    })->setShortcut(QKeySequence::Paste);
+    for (QAction* a : editar->actions())
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     QMenu* fonte = bar->addMenu(QStringLiteral("&Fonte"));
     fontGroup_ = new QActionGroup(this);
@@ -121,7 +134,7 @@ void TFormNotaRich::BuildMenus() {
         a->setCheckable(true);
         fontGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, a] {
-            if (editor_->textCursor().hasSelection()) {
+            if (Editor()->textCursor().hasSelection()) {
                 QTextCharFormat f;
                 f.setFontFamilies(QStringList{Plain(a->text())});
                 ApplyToSelection(f);
@@ -134,7 +147,7 @@ void TFormNotaRich::BuildMenus() {
     negrito_ = fonte->addAction(QStringLiteral("&Negrito"));
     negrito_->setCheckable(true);
     connect(negrito_, &QAction::triggered, this, [this](bool checked) {
-        if (editor_->textCursor().hasSelection()) {
+        if (Editor()->textCursor().hasSelection()) {
             QTextCharFormat f;
             f.setFontWeight(checked ? QFont::Bold : QFont::Normal);
             ApplyToSelection(f);
@@ -143,7 +156,7 @@ void TFormNotaRich::BuildMenus() {
     italico_ = fonte->addAction(QStringLiteral("&Itálico"));
     italico_->setCheckable(true);
     connect(italico_, &QAction::triggered, this, [this](bool checked) {
-        if (editor_->textCursor().hasSelection()) {
+        if (Editor()->textCursor().hasSelection()) {
             QTextCharFormat f;
             f.setFontItalic(checked);
             ApplyToSelection(f);
@@ -152,14 +165,15 @@ void TFormNotaRich::BuildMenus() {
     fonte->addSeparator();
     sizeGroup_ = new QActionGroup(this);
     sizeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const std::pair<const char*, int> sizes[] = {{"&Pequena (10)", 10}, {"&Média (14)", 14}, {"&Grande (18)", 18}};
+    const std::pair<const char*, int> sizes[] = {
+        {"&Pequena (10)", 10}, {"&Média (14)", 14}, {"&Grande (18)", 18}};
     for (const auto& [caption, points] : sizes) {
         QAction* a = fonte->addAction(QString::fromUtf8(caption));
         a->setCheckable(true);
         a->setData(points);
         sizeGroup_->addAction(a);
         connect(a, &QAction::triggered, this, [this, a, pts = points] {
-            if (editor_->textCursor().hasSelection()) {
+            if (Editor()->textCursor().hasSelection()) {
                 QTextCharFormat f;
                 f.setFontPointSize(pts);
                 ApplyToSelection(f);
@@ -186,7 +200,8 @@ void TFormNotaRich::BuildMenus() {
         });
         return a;
     };
-    esquerda_ = alignItem(QStringLiteral("Alinhado à &Esquerda"), Qt::AlignLeft | Qt::AlignAbsolute);
+    esquerda_ =
+        alignItem(QStringLiteral("Alinhado à &Esquerda"), Qt::AlignLeft | Qt::AlignAbsolute);
     direita_ = alignItem(QStringLiteral("Alinhado à &Direita"), Qt::AlignRight | Qt::AlignAbsolute);
     centralizado_ = alignItem(QStringLiteral("&Centralizado"), Qt::AlignHCenter);
     esquerda_->setChecked(true);
@@ -221,18 +236,21 @@ void TFormNotaRich::BuildToolBar() {
     button(icons::Pdf(), QStringLiteral("Exportar para PDF"), [this] { ExportarPdf(); });
     tools->addSeparator();
     button(icons::Undo(), QStringLiteral("Undo"), [this] {
-        if (editor_->document()->isUndoAvailable()) editor_->undo();
+        if (Editor()->document()->isUndoAvailable()) Editor()->undo();
     });
-    button(icons::Cut(), QStringLiteral("Cortar texto selecionado"), [this] { editor_->cut(); });
-    button(icons::Copy(), QStringLiteral("Copiar texto selecionado"), [this] { editor_->copy(); });
-    button(icons::Paste(), QStringLiteral("Colar"), [this] { editor_->paste(); });
+    button(icons::Cut(), QStringLiteral("Cortar texto selecionado"), [this] { Editor()->cut(); });
+    button(icons::Copy(), QStringLiteral("Copiar texto selecionado"), [this] { Editor()->copy(); });
+    button(icons::Paste(), QStringLiteral("Colar"), [this] { Editor()->paste(); });
     tools->addSeparator();
     button(icons::Letter(QStringLiteral("N"), true, false, false),
-           QStringLiteral("Negrito no texto selecionado ou no texto todo"), [this] { BotaoNegrito(); });
+           QStringLiteral("Negrito no texto selecionado ou no texto todo"),
+           [this] { BotaoNegrito(); });
     button(icons::Letter(QStringLiteral("I"), false, true, false),
-           QStringLiteral("Itálico no texto selecionado ou no texto todo"), [this] { BotaoItalico(); });
+           QStringLiteral("Itálico no texto selecionado ou no texto todo"),
+           [this] { BotaoItalico(); });
     button(icons::Letter(QStringLiteral("S"), false, false, true),
-           QStringLiteral("Sublinhar o texto selecionado ou no texto todo"), [this] { BotaoSublinhado(); });
+           QStringLiteral("Sublinhar o texto selecionado ou no texto todo"),
+           [this] { BotaoSublinhado(); });
     tools->addSeparator();
     button(icons::Align(Qt::AlignLeft), QStringLiteral("Alinhar parágrafo à esquerda"),
            [this] { SetAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
@@ -240,19 +258,38 @@ void TFormNotaRich::BuildToolBar() {
            [this] { SetAlignment(Qt::AlignHCenter); });
     button(icons::Align(Qt::AlignRight), QStringLiteral("Alinhar à direita"),
            [this] { SetAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
-    button(icons::Bullets(), QStringLiteral("Inserir/retirar marcas do parágrafo"), [this] { InserirMarcas(); });
+    button(icons::Bullets(), QStringLiteral("Inserir/retirar marcas do parágrafo"),
+           [this] { InserirMarcas(); });
 }
 
 // ---------------------------------------------------------------- text
 
 void TFormNotaRich::AcrescentaTexto(const QString& piece) {
     if (piece.isEmpty()) return;
-    // Inserting at the end through a cursor costs time in proportion to the
-    // piece; the text already in the window is neither read nor rewritten.
-    // The piece takes the editor's default attributes, as report text does.
-    QTextCursor cursor(editor_->document());
+    // Pieces are gathered and inserted together when the text is next
+    // needed (or when the event loop runs): an analysis that writes its
+    // report line by line then pays for one insertion and one layout, and
+    // each append costs time in proportion to the piece only.
+    if (pending_.isEmpty()) QTimer::singleShot(0, this, [this] { Flush(); });
+    pending_ += piece;
+    alterado_ = true;
+}
+
+void TFormNotaRich::Flush() const {
+    if (pending_.isEmpty()) return;
+    const QString piece = std::move(pending_);
+    pending_.clear();
+    // Inserted at the end through a cursor: the text already in the window
+    // is neither read nor rewritten. The piece takes the editor's default
+    // attributes, as report text does.
+    // Report text set by an analysis is not an edit the user can undo (the
+    // editor's undo history starts again, as when a text is set).
+    QTextDocument* doc = editor_->document();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(piece, QTextCharFormat());
+    doc->setUndoRedoEnabled(true);
 }
 
 void TFormNotaRich::AcrescentaTexto(const std::string& utf8Piece) {
@@ -260,25 +297,31 @@ void TFormNotaRich::AcrescentaTexto(const std::string& utf8Piece) {
 }
 
 void TFormNotaRich::Limpa() {
-    if (editor_->document()->isEmpty()) return;
-    editor_->clear();
+    pending_.clear();
+    if (Editor()->document()->isEmpty()) return;
+    Editor()->clear();
 }
 
-QString TFormNotaRich::Texto() const { return TextWithCrLf(*editor_->document()); }
+QString TFormNotaRich::Texto() const {
+    return TextWithCrLf(*Editor()->document());
+}
 
-std::string TFormNotaRich::TextoUtf8() const { return Texto().toStdString(); }
+std::string TFormNotaRich::TextoUtf8() const {
+    return Texto().toStdString();
+}
 
 void TFormNotaRich::Mostra() {
+    Flush();
     showMaximized();
     raise();
     activateWindow();
 }
 
 void TFormNotaRich::SetEditorFontSize(int points) {
-    QFont f = editor_->document()->defaultFont();
+    QFont f = Editor()->document()->defaultFont();
     f.setPointSize(points);
-    editor_->document()->setDefaultFont(f);
-    editor_->setFont(f);
+    Editor()->document()->setDefaultFont(f);
+    Editor()->setFont(f);
 }
 
 // ---------------------------------------------------------------- files
@@ -289,7 +332,7 @@ QString TFormNotaRich::FileFilters() const {
 
 void TFormNotaRich::Novo() {
     if (alterado_ && !PerguntaSalvar()) return;
-    editor_->clear();
+    Editor()->clear();
     alterado_ = false;
     nomeArq_.clear();
     setWindowTitle(QStringLiteral("NotaRich - [Sem Título]"));
@@ -308,7 +351,7 @@ void TFormNotaRich::Abrir() {
 
 bool TFormNotaRich::CarregaArquivo(const QString& path) {
     QString error;
-    if (!LoadDocumentFile(*editor_->document(), path, &error)) {
+    if (!LoadDocumentFile(*Editor()->document(), path, &error)) {
         prompter_.Message("Erro ao abrir o arquivo: " + S(error), MessageKind::Error, Buttons::Ok);
         return false;
     }
@@ -320,7 +363,7 @@ bool TFormNotaRich::CarregaArquivo(const QString& path) {
 
 bool TFormNotaRich::GravaArquivo() {
     QString error;
-    if (!SaveDocumentFile(*editor_->document(), nomeArq_, &error)) {
+    if (!SaveDocumentFile(*Editor()->document(), nomeArq_, &error)) {
         prompter_.Message("Erro ao salvar o arquivo: " + S(error), MessageKind::Error, Buttons::Ok);
         return false;
     }
@@ -367,7 +410,7 @@ void TFormNotaRich::Imprimir() {
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     printer.setDocName(nomeArq_);
-    editor_->document()->print(&printer);
+    Editor()->document()->print(&printer);
 }
 
 void TFormNotaRich::ExportarPdf() {
@@ -387,7 +430,7 @@ void TFormNotaRich::ExportarPdf() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Q(choice->path));
     printer.setDocName(nomeArq_.isEmpty() ? windowTitle() : nomeArq_);
-    editor_->document()->print(&printer);
+    Editor()->document()->print(&printer);
     if (!QFileInfo::exists(Q(choice->path)))
         prompter_.Message("Erro ao exportar para PDF: não foi possível gravar " + choice->path,
                           MessageKind::Error, Buttons::Ok);
@@ -396,23 +439,23 @@ void TFormNotaRich::ExportarPdf() {
 // ---------------------------------------------------------------- formatting
 
 void TFormNotaRich::ApplyToSelection(const QTextCharFormat& format) {
-    QTextCursor cursor = editor_->textCursor();
+    QTextCursor cursor = Editor()->textCursor();
     if (!cursor.hasSelection()) return;
     cursor.mergeCharFormat(format);
-    editor_->mergeCurrentCharFormat(format);
+    Editor()->mergeCurrentCharFormat(format);
 }
 
 void TFormNotaRich::ApplyToSelectionOrAll(const QTextCharFormat& format) {
-    QTextCursor cursor = editor_->textCursor();
+    QTextCursor cursor = Editor()->textCursor();
     if (cursor.hasSelection()) {
         cursor.mergeCharFormat(format);
     } else {
         // No selection: the whole text and what is typed next.
-        QTextCursor all(editor_->document());
+        QTextCursor all(Editor()->document());
         all.select(QTextCursor::Document);
         all.mergeCharFormat(format);
     }
-    editor_->mergeCurrentCharFormat(format);
+    Editor()->mergeCurrentCharFormat(format);
 }
 
 // The three style buttons alternate: with the flag false they remove the
@@ -440,18 +483,18 @@ void TFormNotaRich::BotaoSublinhado() {
 }
 
 void TFormNotaRich::SetAlignment(Qt::Alignment alignment) {
-    editor_->setAlignment(alignment);
+    Editor()->setAlignment(alignment);
     UpdateMenuChecks();
 }
 
 void TFormNotaRich::InserirMarcas() {
-    QTextCursor cursor = editor_->textCursor();
+    QTextCursor cursor = Editor()->textCursor();
     cursor.beginEditBlock();
     if (QTextList* list = cursor.currentList()) {
         const int first = cursor.document()->findBlock(cursor.selectionStart()).blockNumber();
         const int last = cursor.document()->findBlock(cursor.selectionEnd()).blockNumber();
-        for (QTextBlock b = cursor.document()->findBlockByNumber(first); b.isValid() && b.blockNumber() <= last;
-             b = b.next()) {
+        for (QTextBlock b = cursor.document()->findBlockByNumber(first);
+             b.isValid() && b.blockNumber() <= last; b = b.next()) {
             if (b.textList() != list) continue;
             list->remove(b);
             QTextCursor bc(b);
@@ -468,30 +511,29 @@ void TFormNotaRich::InserirMarcas() {
 }
 
 void TFormNotaRich::ContaCaracteres() {
-    const std::string text =
-        "O texto possui " + std::to_string(Texto().size()) + " caracteres.";
+    const std::string text = "O texto possui " + std::to_string(Texto().size()) + " caracteres.";
     prompter_.Message(text, MessageKind::Information, Buttons::Ok);
 }
 
 void TFormNotaRich::SomenteLeitura() {
-    editor_->setReadOnly(!editor_->isReadOnly());
-    somenteLeitura_->setChecked(editor_->isReadOnly());
+    Editor()->setReadOnly(!Editor()->isReadOnly());
+    somenteLeitura_->setChecked(Editor()->isReadOnly());
 }
 
 void TFormNotaRich::CorDeFundo() {
-    const QColor current = editor_->palette().color(QPalette::Base);
+    const QColor current = Editor()->palette().color(QPalette::Base);
     const QColor chosen = QColorDialog::getColor(current, this);
     if (!chosen.isValid()) return;
-    QPalette pal = editor_->palette();
+    QPalette pal = Editor()->palette();
     pal.setColor(QPalette::Base, chosen);
-    editor_->setPalette(pal);
+    Editor()->setPalette(pal);
 }
 
 void TFormNotaRich::MaisFontes() {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, ResolvedFont(*editor_), this);
+    const QFont chosen = QFontDialog::getFont(&ok, ResolvedFont(*Editor()), this);
     if (!ok) return;
-    editor_->setCurrentFont(chosen);
+    Editor()->setCurrentFont(chosen);
     UpdateMenuChecks();
 }
 
@@ -499,15 +541,17 @@ void TFormNotaRich::MaisFontes() {
 // size and the paragraph's alignment.
 void TFormNotaRich::UpdateMenuChecks() {
     if (!fontGroup_) return;
-    const QFont f = ResolvedFont(*editor_);
-    const QStringList families = editor_->currentCharFormat().fontFamilies().toStringList();
+    const QFont f = ResolvedFont(*Editor());
+    const QStringList families = Editor()->currentCharFormat().fontFamilies().toStringList();
     const QString family = families.isEmpty() ? f.family() : families.front();
-    for (QAction* a : fontGroup_->actions()) a->setChecked(Plain(a->text()) == family);
+    for (QAction* a : fontGroup_->actions())
+        a->setChecked(Plain(a->text()) == family);
     negrito_->setChecked(f.bold());
     italico_->setChecked(f.italic());
     const double size = PointSize(f);
-    for (QAction* a : sizeGroup_->actions()) a->setChecked(qFuzzyCompare(a->data().toDouble(), size));
-    const Qt::Alignment al = editor_->alignment() & Qt::AlignHorizontal_Mask;
+    for (QAction* a : sizeGroup_->actions())
+        a->setChecked(qFuzzyCompare(a->data().toDouble(), size));
+    const Qt::Alignment al = Editor()->alignment() & Qt::AlignHorizontal_Mask;
     esquerda_->setChecked(!(al & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)));
     direita_->setChecked(bool(al & Qt::AlignRight));
     centralizado_->setChecked(bool(al & Qt::AlignHCenter));

@@ -10,10 +10,10 @@
 // read-only, character count, clipboard, undo, open and save as RTF or plain
 // text, print and export to PDF.
 //
-// Analyses add text with AcrescentaTexto: the piece is inserted at the end
-// through a text cursor, so an append costs time in proportion to the piece,
-// not to the report. Report lines end with CRLF; the editor shows each CRLF as
-// one line break, and Texto() gives the text back with CRLF line ends.
+// Analyses add text with AcrescentaTexto: pieces are gathered and inserted
+// at the end through a text cursor when the text is next needed, so an append
+// costs time in proportion to the piece, not to the report. Report lines end with CRLF; the editor
+// shows each CRLF as one line break, and Texto() gives the text back with CRLF line ends.
 #pragma once
 
 #include "core/prompter.h"
@@ -42,13 +42,14 @@ public:
     void AcrescentaTexto(const QString& piece);
     void AcrescentaTexto(const std::string& utf8Piece);
     void AcrescentaTexto(const char* utf8Piece) { AcrescentaTexto(std::string(utf8Piece)); }
-    void Limpa();              // empties the text
-    QString Texto() const;     // the whole text, CRLF line ends
+    void Limpa();          // empties the text
+    QString Texto() const; // the whole text, CRLF line ends
     std::string TextoUtf8() const;
-    void Mostra();             // shows the window (not modal), maximised
+    void Mostra(); // shows the window (not modal), maximised
     void SetEditorFontSize(int points);
 
-    QTextEdit* RichEdit1() const { return editor_; }
+    // The editor (with every appended piece in it).
+    QTextEdit* RichEdit1() const { return Editor(); }
 
     // ---- state
     bool Alterado() const { return alterado_; }
@@ -61,9 +62,9 @@ public:
     // ---- the commands of the menus and tool buttons
     void Novo();
     void Abrir();
-    bool Salvar();           // "&Salvar": saves only when Alterado
+    bool Salvar(); // "&Salvar": saves only when Alterado
     bool SalvarComo();
-    bool PerguntaSalvar();   // "O documento ... foi alterado." Yes/No/Cancel
+    bool PerguntaSalvar(); // "O documento ... foi alterado." Yes/No/Cancel
     void Imprimir();
     void ExportarPdf();
     void BotaoNegrito();
@@ -92,6 +93,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QTextEdit* Editor() const {
+        Flush();
+        return editor_;
+    }
+    void Flush() const;
     void BuildMenus();
     void BuildToolBar();
     void UpdateMenuChecks();
@@ -102,6 +108,7 @@ private:
 
     Prompter& prompter_;
     QTextEdit* editor_ = nullptr;
+    mutable QString pending_; // appended text not yet in the editor
     QString nomeArq_;
     bool alterado_ = false;
     bool tbol_ = false, tit_ = false, tsub_ = false;

@@ -32,10 +32,14 @@ rtf::Align ToAlign(Qt::Alignment a) {
 
 Qt::Alignment FromAlign(rtf::Align a) {
     switch (a) {
-    case rtf::Align::Center: return Qt::AlignHCenter;
-    case rtf::Align::Right: return Qt::AlignRight | Qt::AlignAbsolute;
-    case rtf::Align::Justify: return Qt::AlignJustify;
-    case rtf::Align::Left: break;
+    case rtf::Align::Center:
+        return Qt::AlignHCenter;
+    case rtf::Align::Right:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case rtf::Align::Justify:
+        return Qt::AlignJustify;
+    case rtf::Align::Left:
+        break;
     }
     return Qt::AlignLeft | Qt::AlignAbsolute;
 }
@@ -79,7 +83,8 @@ rtf::Document ToRtfDocument(const QTextDocument& doc) {
             run.style.bold = f.bold();
             run.style.italic = f.italic();
             run.style.underline = f.underline();
-            if (cf.hasProperty(QTextFormat::ForegroundBrush) && cf.foreground().style() != Qt::NoBrush) {
+            if (cf.hasProperty(QTextFormat::ForegroundBrush) &&
+                cf.foreground().style() != Qt::NoBrush) {
                 run.style.hasColor = true;
                 run.style.color = cf.foreground().color().rgb() & 0xFFFFFFu;
             }
@@ -122,7 +127,8 @@ void FillDocument(QTextDocument& doc, const rtf::Document& in) {
         }
         for (const auto& r : p.runs) {
             QTextCharFormat cf;
-            if (!r.style.font.empty()) cf.setFontFamilies(QStringList{QString::fromStdString(r.style.font)});
+            if (!r.style.font.empty())
+                cf.setFontFamilies(QStringList{QString::fromStdString(r.style.font)});
             if (r.style.sizePt > 0) cf.setFontPointSize(r.style.sizePt);
             cf.setFontWeight(r.style.bold ? QFont::Bold : QFont::Normal);
             cf.setFontItalic(r.style.italic);
@@ -134,6 +140,8 @@ void FillDocument(QTextDocument& doc, const rtf::Document& in) {
         }
     }
     cursor.endEditBlock();
+    // A loaded document starts with no undo history.
+    doc.clearUndoRedoStacks();
 }
 
 QString TextWithCrLf(const QTextDocument& doc) {

@@ -26,10 +26,14 @@ void Ruler::SetIndents(double firstPt, double leftPt, double rightPt) {
 
 int Ruler::MarkX(Mark mark) const {
     switch (mark) {
-    case Mark::First: return origin_ + static_cast<int>(std::lround(first_ * kPixelsPerPoint));
-    case Mark::Left: return origin_ + static_cast<int>(std::lround((first_ + left_) * kPixelsPerPoint));
-    case Mark::Right: return origin_ + textWidth_ - static_cast<int>(std::lround(right_ * kPixelsPerPoint));
-    case Mark::None: break;
+    case Mark::First:
+        return origin_ + static_cast<int>(std::lround(first_ * kPixelsPerPoint));
+    case Mark::Left:
+        return origin_ + static_cast<int>(std::lround((first_ + left_) * kPixelsPerPoint));
+    case Mark::Right:
+        return origin_ + textWidth_ - static_cast<int>(std::lround(right_ * kPixelsPerPoint));
+    case Mark::None:
+        break;
     }
     return -1;
 }
@@ -86,7 +90,8 @@ void Ruler::paintEvent(QPaintEvent*) {
         const int x = origin_ + i * 12;
         if (i % 8 == 0 && i > 0) {
             p.setPen(QColor(60, 60, 70));
-            p.drawText(QRect(x - 10, band.top(), 20, band.height()), Qt::AlignCenter, QString::number(i / 8));
+            p.drawText(QRect(x - 10, band.top(), 20, band.height()), Qt::AlignCenter,
+                       QString::number(i / 8));
         } else if (i % 4 == 0) {
             p.setPen(QColor(90, 90, 100));
             p.drawLine(x, band.center().y() - 3, x, band.center().y() + 3);
@@ -105,9 +110,9 @@ void Ruler::paintEvent(QPaintEvent*) {
         p.setBrush(QColor(200, 205, 220));
         p.drawPath(path);
     };
-    triangle(MarkX(Mark::First), 1, 1);               // first line: pointing down
-    triangle(MarkX(Mark::Left), height() - 1, -1);    // left: pointing up
-    triangle(MarkX(Mark::Right), height() - 1, -1);   // right: pointing up
+    triangle(MarkX(Mark::First), 1, 1);             // first line: pointing down
+    triangle(MarkX(Mark::Left), height() - 1, -1);  // left: pointing up
+    triangle(MarkX(Mark::Right), height() - 1, -1); // right: pointing up
 }
 
 void Ruler::mousePressEvent(QMouseEvent* event) {
@@ -122,6 +127,8 @@ void Ruler::mouseMoveEvent(QMouseEvent* event) {
         setCursor(HitTest(pos) != Mark::None ? Qt::SizeHorCursor : Qt::ArrowCursor);
 }
 
-void Ruler::mouseReleaseEvent(QMouseEvent*) { dragging_ = Mark::None; }
+void Ruler::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = Mark::None;
+}
 
 } // namespace quenda

@@ -25,8 +25,14 @@ public:
     double LeftIndent() const { return left_; }
     double RightIndent() const { return right_; }
     // Where the text starts (pixels from the ruler's left edge).
-    void SetOrigin(int pixels) { origin_ = pixels; update(); }
-    void SetTextWidth(int pixels) { textWidth_ = pixels; update(); }
+    void SetOrigin(int pixels) {
+        origin_ = pixels;
+        update();
+    }
+    void SetTextWidth(int pixels) {
+        textWidth_ = pixels;
+        update();
+    }
 
     // Pixel position of a mark.
     int MarkX(Mark mark) const;

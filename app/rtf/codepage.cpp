@@ -13,12 +13,18 @@ namespace {
 
 std::string IconvName(int codePage) {
     switch (codePage) {
-    case 65001: return "UTF-8";
-    case 10000: return "MACINTOSH";
-    case 1361: return "JOHAB";
-    case 20127: return "ASCII";
-    case 28591: return "ISO-8859-1";
-    default: return "CP" + std::to_string(codePage);
+    case 65001:
+        return "UTF-8";
+    case 10000:
+        return "MACINTOSH";
+    case 1361:
+        return "JOHAB";
+    case 20127:
+        return "ASCII";
+    case 28591:
+        return "ISO-8859-1";
+    default:
+        return "CP" + std::to_string(codePage);
     }
 }
 
@@ -85,7 +91,8 @@ std::string DecodeCodePage(std::string_view bytes, int codePage) {
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // An unknown code page: read the bytes as Latin-1, which keeps ASCII
         // and gives every other byte some character.
-        for (unsigned char c : bytes) AppendUtf8(out, c);
+        for (unsigned char c : bytes)
+            AppendUtf8(out, c);
         return out;
     }
     std::string in(bytes);

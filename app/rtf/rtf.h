@@ -24,8 +24,8 @@
 namespace quenda::rtf {
 
 struct CharStyle {
-    std::string font;        // family name; empty = the document's default
-    double sizePt = 0;       // 0 = the document's default
+    std::string font;  // family name; empty = the document's default
+    double sizePt = 0; // 0 = the document's default
     bool bold = false;
     bool italic = false;
     bool underline = false;

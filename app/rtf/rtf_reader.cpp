@@ -58,29 +58,107 @@ struct FontEntry {
 
 // The code page of a font's \fcharset.
 int CharsetCodePage(int charset) {
-    static const std::map<int, int> table = {
-        {77, 10000}, {128, 932}, {129, 949}, {130, 1361}, {134, 936}, {136, 950},
-        {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
-        {204, 1251}, {222, 874}, {238, 1250}, {255, 437}};
+    static const std::map<int, int> table = {{77, 10000}, {128, 932},  {129, 949},  {130, 1361},
+                                             {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
+                                             {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257},
+                                             {204, 1251}, {222, 874},  {238, 1250}, {255, 437}};
     auto it = table.find(charset);
     return it == table.end() ? 0 : it->second;
 }
 
 // Destinations whose text is not part of the document.
 const std::set<std::string>& SkippedDestinations() {
-    static const std::set<std::string> names = {
-        "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
-        "footer", "footerl", "footerr", "footerf", "footnote", "fldinst", "xe", "tc", "txe",
-        "rxe", "annotation", "atnid", "atnauthor", "atndate", "atnref", "listtable",
-        "listoverridetable", "revtbl", "rsidtbl", "generator", "pntext", "pntxta", "pntxtb",
-        "listtext", "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
-        "mmathPr", "shp", "shpinst", "sp", "sn", "sv", "nonshppict", "shppict", "bkmkstart",
-        "bkmkend", "userprops", "docvar", "template", "private", "buptim", "creatim", "revtim",
-        "printim", "operator", "title", "subject", "author", "keywords", "doccomm", "comment",
-        "company", "category", "manager", "hlinkbase", "filetbl", "falt", "panose", "fname",
-        "objdata", "objclass", "result", "blipuid", "pgdsctbl", "wgrffmtfilter", "ftnsep",
-        "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "fchars", "lchars", "protusertbl",
-        "docinfo", "mhtmltag", "htmltag", "formfield", "passwordhash", "background"};
+    static const std::set<std::string> names = {"stylesheet",
+                                                "info",
+                                                "pict",
+                                                "object",
+                                                "header",
+                                                "headerl",
+                                                "headerr",
+                                                "headerf",
+                                                "footer",
+                                                "footerl",
+                                                "footerr",
+                                                "footerf",
+                                                "footnote",
+                                                "fldinst",
+                                                "xe",
+                                                "tc",
+                                                "txe",
+                                                "rxe",
+                                                "annotation",
+                                                "atnid",
+                                                "atnauthor",
+                                                "atndate",
+                                                "atnref",
+                                                "listtable",
+                                                "listoverridetable",
+                                                "revtbl",
+                                                "rsidtbl",
+                                                "generator",
+                                                "pntext",
+                                                "pntxta",
+                                                "pntxtb",
+                                                "listtext",
+                                                "themedata",
+                                                "colorschememapping",
+                                                "latentstyles",
+                                                "datastore",
+                                                "xmlnstbl",
+                                                "mmathPr",
+                                                "shp",
+                                                "shpinst",
+                                                "sp",
+                                                "sn",
+                                                "sv",
+                                                "nonshppict",
+                                                "shppict",
+                                                "bkmkstart",
+                                                "bkmkend",
+                                                "userprops",
+                                                "docvar",
+                                                "template",
+                                                "private",
+                                                "buptim",
+                                                "creatim",
+                                                "revtim",
+                                                "printim",
+                                                "operator",
+                                                "title",
+                                                "subject",
+                                                "author",
+                                                "keywords",
+                                                "doccomm",
+                                                "comment",
+                                                "company",
+                                                "category",
+                                                "manager",
+                                                "hlinkbase",
+                                                "filetbl",
+                                                "falt",
+                                                "panose",
+                                                "fname",
+                                                "objdata",
+                                                "objclass",
+                                                "result",
+                                                "blipuid",
+                                                "pgdsctbl",
+                                                "wgrffmtfilter",
+                                                "ftnsep",
+                                                "ftnsepc",
+                                                "ftncn",
+                                                "aftnsep",
+                                                "aftnsepc",
+                                                "aftncn",
+                                                "fchars",
+                                                "lchars",
+                                                "protusertbl",
+                                                "docinfo",
+                                                "mhtmltag",
+                                                "htmltag",
+                                                "formfield",
+                                                "passwordhash",
+                                                "background"};
     return names;
 }
 
@@ -91,8 +169,8 @@ public:
     Document Read() {
         std::size_t start = 0;
         if (in_.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
-        while (start < in_.size() && (in_[start] == ' ' || in_[start] == '\r' || in_[start] == '\n' ||
-                                      in_[start] == '\t'))
+        while (start < in_.size() && (in_[start] == ' ' || in_[start] == '\r' ||
+                                      in_[start] == '\n' || in_[start] == '\t'))
             ++start;
         if (in_.substr(start, 5) != "{\\rtf") throw RtfError("o arquivo não está no formato RTF");
         pos_ = start;
@@ -226,9 +304,12 @@ private:
     // ---- font table
     void FinishFontEntry() {
         std::string name = fontName_;
-        if (!IsValidUtf8(name)) name = DecodeCodePage(name, fontCodePage_ ? fontCodePage_ : codePage_);
-        while (!name.empty() && name.front() == ' ') name.erase(name.begin());
-        while (!name.empty() && name.back() == ' ') name.pop_back();
+        if (!IsValidUtf8(name))
+            name = DecodeCodePage(name, fontCodePage_ ? fontCodePage_ : codePage_);
+        while (!name.empty() && name.front() == ' ')
+            name.erase(name.begin());
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
         if (fontNumber_ >= 0) {
             FontEntry& e = fonts_[fontNumber_];
             e.name = name;
@@ -250,14 +331,17 @@ private:
             return;
         }
         std::size_t start = pos_;
-        while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_]))) ++pos_;
+        while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])))
+            ++pos_;
         std::string word(in_.substr(start, pos_ - start));
         bool hasParam = false;
         long param = 0;
-        if (pos_ < in_.size() && (in_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(in_[pos_])))) {
+        if (pos_ < in_.size() &&
+            (in_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(in_[pos_])))) {
             std::size_t ps = pos_;
             if (in_[pos_] == '-') ++pos_;
-            while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) ++pos_;
+            while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_])))
+                ++pos_;
             const std::string digits(in_.substr(ps, pos_ - ps));
             if (digits != "-") {
                 hasParam = true;
@@ -328,17 +412,27 @@ private:
                 AppendText(std::string(1, c));
             }
             break;
-        case '~': AppendCodePoint(0x00A0); break;
-        case '_': AppendCodePoint(0x2011); break;
-        case '-': break; // optional hyphen
+        case '~':
+            AppendCodePoint(0x00A0);
+            break;
+        case '_':
+            AppendCodePoint(0x2011);
+            break;
+        case '-':
+            break; // optional hyphen
         case '*':
             // An ignorable destination: skipped unless it is one we read.
             pendingStar_ = true;
             return;
         case '\r':
-        case '\n': EndParagraph(); break; // "\<newline>" is \par
-        case '\t': AppendText("\t"); break;
-        default: break;
+        case '\n':
+            EndParagraph();
+            break; // "\<newline>" is \par
+        case '\t':
+            AppendText("\t");
+            break;
+        default:
+            break;
         }
         pendingStar_ = false;
     }
@@ -351,8 +445,15 @@ private:
         pendingStar_ = false;
 
         // Destinations.
-        if (w == "fonttbl") { s.dest = Dest::FontTable; return; }
-        if (w == "colortbl") { s.dest = Dest::ColorTable; colors_.clear(); return; }
+        if (w == "fonttbl") {
+            s.dest = Dest::FontTable;
+            return;
+        }
+        if (w == "colortbl") {
+            s.dest = Dest::ColorTable;
+            colors_.clear();
+            return;
+        }
         if (w == "pn") {
             // Legacy paragraph numbering: the paragraph around this group is
             // a bulleted (or numbered) one.
@@ -360,9 +461,15 @@ private:
             s.dest = Dest::Skip;
             return;
         }
-        if (SkippedDestinations().count(w)) { s.dest = Dest::Skip; return; }
+        if (SkippedDestinations().count(w)) {
+            s.dest = Dest::Skip;
+            return;
+        }
         if (w == "fldrslt") return; // the shown result of a field: keep its text
-        if (star && firstInGroup) { s.dest = Dest::Skip; return; }
+        if (star && firstInGroup) {
+            s.dest = Dest::Skip;
+            return;
+        }
         if (s.dest == Dest::Skip) return;
 
         if (s.dest == Dest::FontTable) {
@@ -378,20 +485,49 @@ private:
             return;
         }
         if (s.dest == Dest::ColorTable) {
-            if (w == "red") { red_ = static_cast<std::uint32_t>(param & 0xFF); colorHas_ = true; }
-            else if (w == "green") { green_ = static_cast<std::uint32_t>(param & 0xFF); colorHas_ = true; }
-            else if (w == "blue") { blue_ = static_cast<std::uint32_t>(param & 0xFF); colorHas_ = true; }
+            if (w == "red") {
+                red_ = static_cast<std::uint32_t>(param & 0xFF);
+                colorHas_ = true;
+            } else if (w == "green") {
+                green_ = static_cast<std::uint32_t>(param & 0xFF);
+                colorHas_ = true;
+            } else if (w == "blue") {
+                blue_ = static_cast<std::uint32_t>(param & 0xFF);
+                colorHas_ = true;
+            }
             return;
         }
 
         // Document settings.
-        if (w == "ansi") { codePage_ = 1252; return; }
-        if (w == "mac") { codePage_ = 10000; return; }
-        if (w == "pc") { codePage_ = 437; return; }
-        if (w == "pca") { codePage_ = 850; return; }
-        if (w == "ansicpg") { if (param > 0) codePage_ = static_cast<int>(param); return; }
-        if (w == "deff") { defaultFont_ = static_cast<int>(param); SetFont(defaultFont_); return; }
-        if (w == "uc") { s.uc = hasParam && param >= 0 ? static_cast<int>(param) : 1; return; }
+        if (w == "ansi") {
+            codePage_ = 1252;
+            return;
+        }
+        if (w == "mac") {
+            codePage_ = 10000;
+            return;
+        }
+        if (w == "pc") {
+            codePage_ = 437;
+            return;
+        }
+        if (w == "pca") {
+            codePage_ = 850;
+            return;
+        }
+        if (w == "ansicpg") {
+            if (param > 0) codePage_ = static_cast<int>(param);
+            return;
+        }
+        if (w == "deff") {
+            defaultFont_ = static_cast<int>(param);
+            SetFont(defaultFont_);
+            return;
+        }
+        if (w == "uc") {
+            s.uc = hasParam && param >= 0 ? static_cast<int>(param) : 1;
+            return;
+        }
 
         // Special characters.
         if (w == "u") {
@@ -411,27 +547,57 @@ private:
             return;
         }
         static const std::map<std::string, char32_t> specials = {
-            {"tab", '\t'},      {"line", 0x2028},    {"emdash", 0x2014},  {"endash", 0x2013},
-            {"bullet", 0x2022}, {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C},
-            {"rdblquote", 0x201D}, {"emspace", ' '}, {"enspace", ' '},    {"qmspace", ' '},
-            {"cell", '\t'},     {"nestcell", '\t'},  {"zwj", 0x200D},     {"zwnj", 0x200C}};
+            {"tab", '\t'},         {"line", 0x2028},   {"emdash", 0x2014}, {"endash", 0x2013},
+            {"bullet", 0x2022},    {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
+            {"rdblquote", 0x201D}, {"emspace", ' '},   {"enspace", ' '},   {"qmspace", ' '},
+            {"cell", '\t'},        {"nestcell", '\t'}, {"zwj", 0x200D},    {"zwnj", 0x200C}};
         auto sp = specials.find(w);
-        if (sp != specials.end()) { AppendCodePoint(sp->second); return; }
+        if (sp != specials.end()) {
+            AppendCodePoint(sp->second);
+            return;
+        }
         if (w == "par" || w == "sect" || w == "page" || w == "row" || w == "nestrow") {
             EndParagraph();
             return;
         }
 
         // Paragraph properties.
-        if (w == "pard") { s.para = ParaProps{}; return; }
-        if (w == "ql") { s.para.align = Align::Left; return; }
-        if (w == "qc") { s.para.align = Align::Center; return; }
-        if (w == "qr") { s.para.align = Align::Right; return; }
-        if (w == "qj" || w == "qd") { s.para.align = Align::Justify; return; }
-        if (w == "fi") { s.para.firstPt = param / 20.0; return; }
-        if (w == "li") { s.para.leftPt = param / 20.0; return; }
-        if (w == "ri") { s.para.rightPt = param / 20.0; return; }
-        if (w == "ls") { if (param > 0) s.para.bullet = true; return; }
+        if (w == "pard") {
+            s.para = ParaProps{};
+            return;
+        }
+        if (w == "ql") {
+            s.para.align = Align::Left;
+            return;
+        }
+        if (w == "qc") {
+            s.para.align = Align::Center;
+            return;
+        }
+        if (w == "qr") {
+            s.para.align = Align::Right;
+            return;
+        }
+        if (w == "qj" || w == "qd") {
+            s.para.align = Align::Justify;
+            return;
+        }
+        if (w == "fi") {
+            s.para.firstPt = param / 20.0;
+            return;
+        }
+        if (w == "li") {
+            s.para.leftPt = param / 20.0;
+            return;
+        }
+        if (w == "ri") {
+            s.para.rightPt = param / 20.0;
+            return;
+        }
+        if (w == "ls") {
+            if (param > 0) s.para.bullet = true;
+            return;
+        }
 
         // Character properties.
         const bool on = !hasParam || param != 0;
@@ -443,18 +609,33 @@ private:
             SetFont(defaultFont_);
             return;
         }
-        if (w == "b") { s.style.bold = on; return; }
-        if (w == "i") { s.style.italic = on; return; }
-        if (w == "ulnone") { s.style.underline = false; return; }
-        if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "uldashd" ||
-            w == "uldashdd" || w == "ulth" || w == "ulwave" || w == "ulhwave" || w == "ululdbwave" ||
-            w == "ulthd" || w == "ulthdash" || w == "ulldash" || w == "ulthldash" || w == "ulthdashd" ||
-            w == "ulthdashdd") {
+        if (w == "b") {
+            s.style.bold = on;
+            return;
+        }
+        if (w == "i") {
+            s.style.italic = on;
+            return;
+        }
+        if (w == "ulnone") {
+            s.style.underline = false;
+            return;
+        }
+        if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" ||
+            w == "uldashd" || w == "uldashdd" || w == "ulth" || w == "ulwave" || w == "ulhwave" ||
+            w == "ululdbwave" || w == "ulthd" || w == "ulthdash" || w == "ulldash" ||
+            w == "ulthldash" || w == "ulthdashd" || w == "ulthdashdd") {
             s.style.underline = on;
             return;
         }
-        if (w == "f") { SetFont(hasParam ? static_cast<int>(param) : -1); return; }
-        if (w == "fs") { if (param > 0) s.style.sizePt = param / 2.0; return; }
+        if (w == "f") {
+            SetFont(hasParam ? static_cast<int>(param) : -1);
+            return;
+        }
+        if (w == "fs") {
+            if (param > 0) s.style.sizePt = param / 2.0;
+            return;
+        }
         if (w == "cf") {
             const int idx = static_cast<int>(param);
             s.colorIndex = idx;
@@ -505,6 +686,8 @@ private:
 
 } // namespace
 
-Document ReadRtf(std::string_view data) { return Reader(data).Read(); }
+Document ReadRtf(std::string_view data) {
+    return Reader(data).Read();
+}
 
 } // namespace quenda::rtf

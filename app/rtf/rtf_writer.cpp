@@ -12,7 +12,11 @@ namespace {
 // Next code point of UTF-8 text (invalid bytes are taken as Latin-1).
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = c < 0x80             ? 0
+                : (c & 0xE0) == 0xC0 ? 1
+                : (c & 0xF0) == 0xE0 ? 2
+                : (c & 0xF8) == 0xF0 ? 3
+                                     : -1;
     if (extra <= 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
         ++i;
         return c;
@@ -51,13 +55,24 @@ void AppendEscaped(std::string& out, std::string_view text) {
     while (i < text.size()) {
         const char32_t cp = NextCodePoint(text, i);
         switch (cp) {
-        case '\\': out += "\\\\"; break;
-        case '{': out += "\\{"; break;
-        case '}': out += "\\}"; break;
-        case '\t': out += "\\tab "; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '{':
+            out += "\\{";
+            break;
+        case '}':
+            out += "\\}";
+            break;
+        case '\t':
+            out += "\\tab ";
+            break;
         case '\n':
-        case 0x2028: out += "\\line "; break;
-        case '\r': break;
+        case 0x2028:
+            out += "\\line ";
+            break;
+        case '\r':
+            break;
         default:
             if (cp < 0x20) break; // other control characters have no RTF form
             if (cp < 0x80)
@@ -68,14 +83,20 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-int Twips(double points) { return static_cast<int>(std::lround(points * 20.0)); }
+int Twips(double points) {
+    return static_cast<int>(std::lround(points * 20.0));
+}
 
 const char* AlignWord(Align a) {
     switch (a) {
-    case Align::Center: return "\\qc";
-    case Align::Right: return "\\qr";
-    case Align::Justify: return "\\qj";
-    case Align::Left: break;
+    case Align::Center:
+        return "\\qc";
+    case Align::Right:
+        return "\\qr";
+    case Align::Justify:
+        return "\\qj";
+    case Align::Left:
+        break;
     }
     return "\\ql";
 }
@@ -83,10 +104,11 @@ const char* AlignWord(Align a) {
 // The font family of the font table entry: \fmodern for the usual monospaced
 // faces, \froman for serif faces, \fswiss otherwise.
 const char* FontFamilyWord(const std::string& name) {
-    static const char* const modern[] = {"Courier New", "Courier", "Liberation Mono", "DejaVu Sans Mono",
-                                         "Consolas", "Lucida Console", "Monospace"};
-    static const char* const roman[] = {"Times New Roman", "Times", "Liberation Serif", "Georgia",
-                                        "DejaVu Serif", "Serif"};
+    static const char* const modern[] = {"Courier New",      "Courier",  "Liberation Mono",
+                                         "DejaVu Sans Mono", "Consolas", "Lucida Console",
+                                         "Monospace"};
+    static const char* const roman[] = {"Times New Roman", "Times",        "Liberation Serif",
+                                        "Georgia",         "DejaVu Serif", "Serif"};
     for (const char* m : modern)
         if (name == m) return "\\fmodern";
     for (const char* r : roman)
@@ -136,8 +158,8 @@ std::string WriteRtf(const Document& doc) {
     if (!colorOrder.empty()) {
         out += "{\\colortbl ;";
         for (std::uint32_t c : colorOrder)
-            out += "\\red" + std::to_string((c >> 16) & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
-                   "\\blue" + std::to_string(c & 0xFF) + ";";
+            out += "\\red" + std::to_string((c >> 16) & 0xFF) + "\\green" +
+                   std::to_string((c >> 8) & 0xFF) + "\\blue" + std::to_string(c & 0xFF) + ";";
         out += "}\r\n";
     }
     out += "{\\*\\generator Quenda;}\\viewkind4\r\n";
@@ -184,7 +206,8 @@ std::string WriteRtf(const Document& doc) {
 
 std::string Paragraph::Text() const {
     std::string s;
-    for (const auto& r : runs) s += r.text;
+    for (const auto& r : runs)
+        s += r.text;
     return s;
 }
 
@@ -200,7 +223,9 @@ std::string Document::PlainText() const {
 bool LooksLikeRtf(std::string_view data) {
     std::size_t i = 0;
     if (data.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-    while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
+    while (i < data.size() &&
+           (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
+        ++i;
     return data.substr(i, 5) == "{\\rtf";
 }
 

@@ -52,7 +52,9 @@ void DecorationChart::Fill() {
     }
 }
 
-QColor DecorationChart::BackgroundColor() const { return chart()->backgroundBrush().color(); }
+QColor DecorationChart::BackgroundColor() const {
+    return chart()->backgroundBrush().color();
+}
 
 void DecorationChart::SetBackgroundColor(const QColor& color) {
     chart()->setBackgroundBrush(color);

@@ -56,8 +56,10 @@ TQuenda1::TQuenda1(Prompter* prompter) : QMainWindow(nullptr) {
 }
 
 TQuenda1::~TQuenda1() {
-    // Report windows are destroyed with the main window, without questions.
-    TFormNotaRich::SetApplicationEnding(true);
+    // The report windows are destroyed with the main window (destroying a
+    // window asks nothing); a later main window of the same process starts
+    // afresh.
+    TFormNotaRich::SetApplicationEnding(false);
 }
 
 QAction* TQuenda1::MenuAction(const QStringList& path) const {
@@ -92,18 +94,24 @@ void TQuenda1::BuildMenu() {
 
     QMenu* analise = bar->addMenu(QStringLiteral("&Análise"));
     item(analise, QStringLiteral("&Anava"), [&ctx] { RunAnavaCommand(ctx); });
-    item(analise, QStringLiteral("&Planos experimentais"), [&ctx] { RunPlanosExperimentaisCommand(ctx); });
-    item(analise, QStringLiteral("Estimador kernel de &densidades"), [&ctx] { RunEstimadorKernelCommand(ctx); });
+    item(analise, QStringLiteral("&Planos experimentais"),
+         [&ctx] { RunPlanosExperimentaisCommand(ctx); });
+    item(analise, QStringLiteral("Estimador kernel de &densidades"),
+         [&ctx] { RunEstimadorKernelCommand(ctx); });
     item(analise, QStringLiteral("&Estatísticas descritivas"),
          [&ctx] { RunEstatisticasDescritivasCommand(ctx); });
     QMenu* shapiro = analise->addMenu(QStringLiteral("Shapiro &Wilk"));
-    item(shapiro, QStringLiteral("&Aplicar a uma amostra"), [&ctx] { RunShapiroWilkAmostraCommand(ctx); });
-    item(shapiro, QStringLiteral("&Calcular a(i)"), [&ctx] { RunShapiroWilkCoeficientesCommand(ctx); });
+    item(shapiro, QStringLiteral("&Aplicar a uma amostra"),
+         [&ctx] { RunShapiroWilkAmostraCommand(ctx); });
+    item(shapiro, QStringLiteral("&Calcular a(i)"),
+         [&ctx] { RunShapiroWilkCoeficientesCommand(ctx); });
     item(shapiro, QStringLiteral("Calcular &probabilidade"),
          [&ctx] { RunShapiroWilkProbabilidadeCommand(ctx); });
-    item(analise, QStringLiteral("&Cálculo de probabilidade"), [&ctx] { RunCalculoProbabilidadeCommand(ctx); });
+    item(analise, QStringLiteral("&Cálculo de probabilidade"),
+         [&ctx] { RunCalculoProbabilidadeCommand(ctx); });
     item(analise, QStringLiteral("E&stimação"), [&ctx] { RunEstimacaoCommand(ctx); });
-    item(analise, QStringLiteral("&Testes de hipóteses"), [&ctx] { RunTestesHipotesesCommand(ctx); });
+    item(analise, QStringLiteral("&Testes de hipóteses"),
+         [&ctx] { RunTestesHipotesesCommand(ctx); });
     item(analise, QStringLiteral("&Regressão linear"), [&ctx] { RunRegressaoLinearCommand(ctx); });
     item(analise, QStringLiteral("Se&leção de modelos"), [&ctx] { RunSelecaoModelosCommand(ctx); });
     item(analise, QStringLiteral("Comparações múltiplas (bootstrap)"),
@@ -131,11 +139,17 @@ TFormNotaRich* TQuenda1::OpenAnalysisReportWindow(ReportFont font) {
     return window;
 }
 
-TFormNotaRich* TQuenda1::FormRelAnalise() { return formRelAnalise_.data(); }
+TFormNotaRich* TQuenda1::FormRelAnalise() {
+    return formRelAnalise_.data();
+}
 
-void TQuenda1::Manipular() { graphForm_->Manipular(); }
+void TQuenda1::Manipular() {
+    graphForm_->Manipular();
+}
 
-void TQuenda1::Relatorio() { formNotaRich_->Mostra(); }
+void TQuenda1::Relatorio() {
+    formNotaRich_->Mostra();
+}
 
 QString TQuenda1::HelpFilePath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/quenda.html");
@@ -144,11 +158,13 @@ QString TQuenda1::HelpFilePath() {
 void TQuenda1::Conteudo() {
     const QString path = HelpFilePath();
     if (!QFileInfo::exists(path)) {
-        prompter_->Message("Arquivo de ajuda não encontrado: " + S(path), MessageKind::Warning, Buttons::Ok);
+        prompter_->Message("Arquivo de ajuda não encontrado: " + S(path), MessageKind::Warning,
+                           Buttons::Ok);
         return;
     }
     if (!urlOpener_(QUrl::fromLocalFile(path)))
-        prompter_->Message("Não foi possível abrir a ajuda: " + S(path), MessageKind::Warning, Buttons::Ok);
+        prompter_->Message("Não foi possível abrir a ajuda: " + S(path), MessageKind::Warning,
+                           Buttons::Ok);
 }
 
 void TQuenda1::SobreQuenda() {

@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -30,11 +31,14 @@ DataTable SampleTable() {
     return t;
 }
 
-FileChoice Choose(const QString& path, int filter = 0) { return FileChoice{path.toStdString(), filter}; }
+FileChoice Choose(const QString& path, int filter = 0) {
+    return FileChoice{path.toStdString(), filter};
+}
 
 int CountLog(const ScriptedPrompter& p, const std::string& text) {
     int n = 0;
-    for (const auto& e : p.log) n += e.text == text;
+    for (const auto& e : p.log)
+        n += e.text == text;
     return n;
 }
 
@@ -59,9 +63,12 @@ private slots:
     void editsGoThroughTheUndoStack();
     void modelDisplayAndInput_data();
     void modelDisplayAndInput();
+    void decimalCommaIsReadInAnyLocale();
+    void closingAsksOnlyForTypedText();
     void modelPassesTheTester();
     void enterKeyMovesAndAppends();
     void rowsCanBeTypedOneAfterTheOther();
+    void typingInTheCellEditor();
     void columnWidthsAndSelectedColumnColour();
 
 private:
@@ -69,7 +76,9 @@ private:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 };
 
-void TestGraphForm::init() { QVERIFY(dir_.isValid()); }
+void TestGraphForm::init() {
+    QVERIFY(dir_.isValid());
+}
 
 void TestGraphForm::createWithCancelledNamesGivesVarN() {
     ScriptedPrompter p;
@@ -95,7 +104,8 @@ void TestGraphForm::createWithCancelledNamesGivesVarN() {
     QVERIFY(!form.IsModified());
     QCOMPARE(p.log.at(0).kind, std::string("save"));
     QCOMPARE(p.log.at(0).text, std::string("Criar nova tabela"));
-    QCOMPARE(p.log.at(1).text, std::string("Número de campos: Digite o número de campos (colunas):"));
+    QCOMPARE(p.log.at(1).text,
+             std::string("Número de campos: Digite o número de campos (colunas):"));
     QCOMPARE(p.log.at(2).text, std::string("Campo 1: Nome da variável:"));
     QCOMPARE(p.log.at(3).text, std::string("O campo \"Var1\" é numérico?"));
     // The grid is now in editing mode and shows the row for a first record.
@@ -107,7 +117,8 @@ void TestGraphForm::createRefusesOperatorCharacters() {
     ScriptedPrompter p;
     TGraphForm form(p);
     p.files = {Choose(Path(QStringLiteral("ops.fdt")))};
-    p.texts = {std::string("2"), std::string("a*b"), std::string("f(x)"), std::string("peso"), std::nullopt};
+    p.texts = {std::string("2"), std::string("a*b"), std::string("f(x)"), std::string("peso"),
+               std::nullopt};
     form.Criar();
     QVERIFY(form.Active());
     QCOMPARE(form.Table1()->Field(0).name, std::string("peso"));
@@ -122,8 +133,8 @@ void TestGraphForm::createAsksAgainForABadFieldCount() {
     ScriptedPrompter p;
     TGraphForm form(p);
     p.files = {Choose(Path(QStringLiteral("conta.fdt")))};
-    p.texts = {std::string("dois"), std::string("0"), std::string("-1"), std::string("1.5"), std::string("1"),
-               std::string("x")};
+    p.texts = {std::string("dois"), std::string("0"), std::string("-1"),
+               std::string("1.5"),  std::string("1"), std::string("x")};
     form.Criar();
     QCOMPARE(CountLog(p, "Número de campos: Digite o número de campos (colunas):"), 5);
     QVERIFY(form.Active());
@@ -135,7 +146,8 @@ void TestGraphForm::createAsksAgainForABadFieldCount() {
     p.texts = {std::string("2"), std::string("x"), std::string("x")};
     other.Criar();
     QVERIFY(!other.Active());
-    QVERIFY(QString::fromStdString(p.Messages().back()).startsWith(QStringLiteral("Erro ao criar tabela: ")));
+    QVERIFY(QString::fromStdString(p.Messages().back())
+                .startsWith(QStringLiteral("Erro ao criar tabela: ")));
 }
 
 void TestGraphForm::cancelledCreationKeepsTheOpenTableAndItsFile() {
@@ -197,7 +209,8 @@ void TestGraphForm::fecharCancelKeepsTheTable() {
     form.Fechar();
     QVERIFY(form.Active());
     QCOMPARE(form.FCurrentFileName(), path);
-    QCOMPARE(p.Messages(), std::vector<std::string>{"Deseja salvar as alterações antes de fechar?"});
+    QCOMPARE(p.Messages(),
+             std::vector<std::string>{"Deseja salvar as alterações antes de fechar?"});
     QCOMPARE(p.log.at(0).buttons, Buttons::YesNoCancel);
 }
 
@@ -236,7 +249,8 @@ void TestGraphForm::abrirAsksBeforeDroppingEdits() {
     QVERIFY(form.Active());
     QVERIFY(form.IsModified());
     QCOMPARE(form.Table1()->Text(1, 1), std::string("novo"));
-    QCOMPARE(p.Messages(), std::vector<std::string>{"Deseja salvar as alterações antes de fechar?"});
+    QCOMPARE(p.Messages(),
+             std::vector<std::string>{"Deseja salvar as alterações antes de fechar?"});
     QVERIFY(p.log.size() == 1); // no open dialog after Cancel
     // "&Deletar" asks the same way.
     p.log.clear();
@@ -325,7 +339,8 @@ void TestGraphForm::deletarAsksThenDeletes() {
     p.answers = {Answer::No};
     form.Deletar();
     QVERIFY(QFile::exists(victim));
-    QCOMPARE(p.Messages().back(), std::string("Tem certeza que deseja deletar o arquivo apagar.fdt?"));
+    QCOMPARE(p.Messages().back(),
+             std::string("Tem certeza que deseja deletar o arquivo apagar.fdt?"));
     QCOMPARE(p.log.at(0).text, std::string("Selecione o arquivo para deletar"));
     p.files = {Choose(victim, 3)};
     p.answers = {Answer::Yes};
@@ -369,13 +384,19 @@ void TestGraphForm::modelDisplayAndInput_data() {
     QTest::addColumn<QString>("shown");
     // Locale pt_BR: "," decimal, "." grouping; "." alone is also read as the
     // decimal point, the way numbers are typed everywhere else.
-    QTest::newRow("locale decimal") << QStringLiteral("2,25") << true << false << 2.25 << QStringLiteral("2,25");
-    QTest::newRow("point decimal") << QStringLiteral("3.5") << true << false << 3.5 << QStringLiteral("3,50");
-    QTest::newRow("grouped") << QStringLiteral("1.234,5") << true << false << 1234.5 << QStringLiteral("1.234,50");
-    QTest::newRow("rounded display") << QStringLiteral("0,125") << true << false << 0.125 << QStringLiteral("0,13");
-    QTest::newRow("negative") << QStringLiteral("-7") << true << false << -7.0 << QStringLiteral("-7,00");
+    QTest::newRow("locale decimal")
+        << QStringLiteral("2,25") << true << false << 2.25 << QStringLiteral("2,25");
+    QTest::newRow("point decimal")
+        << QStringLiteral("3.5") << true << false << 3.5 << QStringLiteral("3,50");
+    QTest::newRow("grouped") << QStringLiteral("1.234,5") << true << false << 1234.5
+                             << QStringLiteral("1.234,50");
+    QTest::newRow("rounded display")
+        << QStringLiteral("0,125") << true << false << 0.125 << QStringLiteral("0,13");
+    QTest::newRow("negative") << QStringLiteral("-7") << true << false << -7.0
+                              << QStringLiteral("-7,00");
     QTest::newRow("blank is empty") << QStringLiteral("  ") << true << true << 0.0 << QString();
-    QTest::newRow("not a number") << QStringLiteral("abc") << false << false << 10.5 << QStringLiteral("10,50");
+    QTest::newRow("not a number") << QStringLiteral("abc") << false << false << 10.5
+                                  << QStringLiteral("10,50");
 }
 
 void TestGraphForm::modelDisplayAndInput() {
@@ -396,9 +417,63 @@ void TestGraphForm::modelDisplayAndInput() {
     QCOMPARE(t.IsNull(0, 0), empty);
     if (!empty) QCOMPARE(t.Number(0, 0), stored);
     QCOMPARE(cell.data(Qt::DisplayRole).toString(), shown);
-    QCOMPARE(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
     QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+void TestGraphForm::decimalCommaIsReadInAnyLocale() {
+    DataTable t = SampleTable();
+    DataTableModel m;
+    m.SetLocale(QLocale::c());
+    m.SetTable(&t);
+    m.SetEditable(true);
+    QVERIFY(m.setData(m.index(0, 0), QStringLiteral("12,5")));
+    QCOMPARE(t.Number(0, 0), 12.5);
+    QVERIFY(m.setData(m.index(0, 0), QStringLiteral("1,234.5"))); // grouped in this locale
+    QCOMPARE(t.Number(0, 0), 1234.5);
+    QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("1,234.50"));
+}
+
+void TestGraphForm::closingAsksOnlyForTypedText() {
+    ScriptedPrompter p;
+    TGraphForm form(p);
+    form.OpenTable(SampleTable(), Path(QStringLiteral("fechar_janela.fdt")));
+    form.SetEditingMode(true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    DataGrid& g = form.Grid();
+    // A new record left untouched: the window closes without a question and
+    // the record is dropped.
+    g.setCurrentIndex(form.Model().index(2, 1));
+    g.EnterKey();
+    g.setCurrentIndex(form.Model().index(2, 1));
+    g.EnterKey();
+    QCOMPARE(form.Model().rowCount(), 4);
+    form.reject();
+    QVERIFY(p.log.empty());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.Model().rowCount(), 3);
+    QCOMPARE(form.Table1()->RecordCount(), 3);
+    // Text typed into a cell and not posted: asked; Cancel keeps the window.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    g.setCurrentIndex(form.Model().index(0, 1));
+    g.edit(g.currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(g.CurrentEditor());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("digitado"));
+    editor->setModified(true);
+    p.answers = {Answer::Cancel};
+    form.reject();
+    QVERIFY(form.isVisible());
+    QCOMPARE(p.Messages().back(), std::string("Salvar alterações antes de sair?"));
+    p.answers = {Answer::Yes};
+    form.reject();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(LoadTableFile(Path(QStringLiteral("fechar_janela.fdt")).toStdString()).Text(0, 1),
+             std::string("digitado"));
 }
 
 void TestGraphForm::modelPassesTheTester() {
@@ -411,7 +486,8 @@ void TestGraphForm::modelPassesTheTester() {
     m.SetTable(&t);
     m.SetEditable(true);
     // Full precision when editing, empty text for an empty cell.
-    QCOMPARE(m.index(0, 0).data(Qt::EditRole).toString(), QLocale::system().toString(10.5, 'g', QLocale::FloatingPointShortest));
+    QCOMPARE(m.index(0, 0).data(Qt::EditRole).toString(),
+             QLocale::system().toString(10.5, 'g', QLocale::FloatingPointShortest));
     QCOMPARE(m.index(1, 0).data(Qt::EditRole).toString(), QString());
     QVERIFY(!m.index(1, 0).data(Qt::DisplayRole).isValid());
     m.setData(m.index(2, 1), QStringLiteral("Z"));
@@ -469,7 +545,8 @@ void TestGraphForm::rowsCanBeTypedOneAfterTheOther() {
     // of a new record, Enter goes straight to the next new record.
     ScriptedPrompter p;
     TGraphForm form(p);
-    form.OpenTable(DataTable({{"a", FieldType::Numeric, 0}, {"b", FieldType::Numeric, 0}}), QString());
+    form.OpenTable(DataTable({{"a", FieldType::Numeric, 0}, {"b", FieldType::Numeric, 0}}),
+                   QString());
     form.SetEditingMode(true);
     DataGrid& g = form.Grid();
     DataTableModel& m = form.Model();
@@ -491,6 +568,37 @@ void TestGraphForm::rowsCanBeTypedOneAfterTheOther() {
     QCOMPARE(form.Table1()->RecordCount(), 3);
 }
 
+void TestGraphForm::typingInTheCellEditor() {
+    ScriptedPrompter p;
+    TGraphForm form(p);
+    form.OpenTable(SampleTable(), QString());
+    form.SetEditingMode(true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    DataGrid& g = form.Grid();
+    DataTableModel& m = form.Model();
+    g.setFocus();
+    g.setCurrentIndex(m.index(0, 0));
+    // Entering a cell opens its editor with the value selected: typing
+    // replaces it, Enter posts it and moves on.
+    QTRY_VERIFY(g.CurrentEditor());
+    auto* editor = qobject_cast<QLineEdit*>(g.CurrentEditor());
+    QCOMPARE(editor->selectedText(), editor->text());
+    QTest::keyClicks(editor, QStringLiteral("5,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(form.Table1()->Number(0, 0), 5.5);
+    QCOMPARE(g.currentIndex(), m.index(0, 1));
+    // Moving to another record with an editor open posts the cell and goes
+    // exactly where asked.
+    QTRY_VERIFY(g.CurrentEditor());
+    g.setCurrentIndex(m.index(2, 0));
+    QCOMPARE(g.currentIndex(), m.index(2, 0));
+    // Ctrl+Z undoes the last change when the editor has no typing of its own.
+    QTRY_VERIFY(g.CurrentEditor());
+    QTest::keyClick(g.CurrentEditor(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.Table1()->Number(0, 0), 10.5);
+}
+
 void TestGraphForm::columnWidthsAndSelectedColumnColour() {
     ScriptedPrompter p;
     TGraphForm form(p);
@@ -503,7 +611,8 @@ void TestGraphForm::columnWidthsAndSelectedColumnColour() {
     DataGrid& g = form.Grid();
     QCOMPARE(g.columnWidth(0), 80);
     const QFontMetrics fm(g.horizontalHeader()->font());
-    QCOMPARE(g.columnWidth(1), fm.horizontalAdvance(QStringLiteral("um nome de campo bem comprido")) + 20);
+    QCOMPARE(g.columnWidth(1),
+             fm.horizontalAdvance(QStringLiteral("um nome de campo bem comprido")) + 20);
     form.resize(700, 300);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -511,9 +620,11 @@ void TestGraphForm::columnWidthsAndSelectedColumnColour() {
     const QImage shot = g.viewport()->grab().toImage();
     // A cell of the selected column that is not the current cell.
     const QRect cell = g.visualRect(form.Model().index(1, 2));
-    QCOMPARE(QColor(shot.pixel(cell.left() + 3, cell.center().y())), DataGrid::SelectedColumnColor());
+    QCOMPARE(QColor(shot.pixel(cell.left() + 3, cell.center().y())),
+             DataGrid::SelectedColumnColor());
     const QRect other = g.visualRect(form.Model().index(1, 0));
-    QVERIFY(QColor(shot.pixel(other.left() + 3, other.center().y())) != DataGrid::SelectedColumnColor());
+    QVERIFY(QColor(shot.pixel(other.left() + 3, other.center().y())) !=
+            DataGrid::SelectedColumnColor());
 }
 
 QTEST_MAIN(TestGraphForm)

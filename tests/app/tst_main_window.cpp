@@ -11,6 +11,7 @@
 #include "core/prompter.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPieSeries>
@@ -37,9 +38,10 @@ void TestMainWindow::captionAndMenu() {
     TQuenda1 w(&prompter);
     QCOMPARE(w.windowTitle(), QStringLiteral("Quenda"));
     QStringList top;
-    for (QAction* a : w.menuBar()->actions()) top << a->text();
-    QCOMPARE(top, (QStringList{QStringLiteral("Arq&uivo"), QStringLiteral("&Análise"), QStringLiteral("&Relatório"),
-                               QStringLiteral("Au&xílio")}));
+    for (QAction* a : w.menuBar()->actions())
+        top << a->text();
+    QCOMPARE(top, (QStringList{QStringLiteral("Arq&uivo"), QStringLiteral("&Análise"),
+                               QStringLiteral("&Relatório"), QStringLiteral("Au&xílio")}));
     // "&Relatório" is a command of its own, without a submenu.
     QVERIFY(!w.MenuAction({QStringLiteral("&Relatório")})->menu());
     const QList<QStringList> items = {
@@ -49,9 +51,12 @@ void TestMainWindow::captionAndMenu() {
         {QStringLiteral("&Análise"), QStringLiteral("&Planos experimentais")},
         {QStringLiteral("&Análise"), QStringLiteral("Estimador kernel de &densidades")},
         {QStringLiteral("&Análise"), QStringLiteral("&Estatísticas descritivas")},
-        {QStringLiteral("&Análise"), QStringLiteral("Shapiro &Wilk"), QStringLiteral("&Aplicar a uma amostra")},
-        {QStringLiteral("&Análise"), QStringLiteral("Shapiro &Wilk"), QStringLiteral("&Calcular a(i)")},
-        {QStringLiteral("&Análise"), QStringLiteral("Shapiro &Wilk"), QStringLiteral("Calcular &probabilidade")},
+        {QStringLiteral("&Análise"), QStringLiteral("Shapiro &Wilk"),
+         QStringLiteral("&Aplicar a uma amostra")},
+        {QStringLiteral("&Análise"), QStringLiteral("Shapiro &Wilk"),
+         QStringLiteral("&Calcular a(i)")},
+        {QStringLiteral("&Análise"), QStringLiteral("Shapiro &Wilk"),
+         QStringLiteral("Calcular &probabilidade")},
         {QStringLiteral("&Análise"), QStringLiteral("&Cálculo de probabilidade")},
         {QStringLiteral("&Análise"), QStringLiteral("E&stimação")},
         {QStringLiteral("&Análise"), QStringLiteral("&Testes de hipóteses")},
@@ -61,7 +66,8 @@ void TestMainWindow::captionAndMenu() {
         {QStringLiteral("Au&xílio"), QStringLiteral("&Conteúdo")},
         {QStringLiteral("Au&xílio"), QStringLiteral("&Sobre o Quenda")},
     };
-    for (const QStringList& path : items) QVERIFY2(w.MenuAction(path), qPrintable(path.join(QStringLiteral(" > "))));
+    for (const QStringList& path : items)
+        QVERIFY2(w.MenuAction(path), qPrintable(path.join(QStringLiteral(" > "))));
     // The order of the analysis menu.
     QStringList analysis;
     for (QAction* a : w.MenuAction({QStringLiteral("&Análise")})->menu()->actions())
@@ -89,7 +95,8 @@ void TestMainWindow::analysisWindowsAreNumberedAcrossCommands() {
     // 8 points, except for windows that keep the designed font (13 pixels).
     QCOMPARE(first->RichEdit1()->document()->defaultFont().pointSize(), 8);
     QCOMPARE(second->RichEdit1()->document()->defaultFont().pixelSize(), 13);
-    QCOMPARE(second->RichEdit1()->document()->defaultFont().family(), QStringLiteral("Courier New"));
+    QCOMPARE(second->RichEdit1()->document()->defaultFont().family(),
+             QStringLiteral("Courier New"));
     // A transfer fills the last window and empties the staging window.
     w.FormNotaRich().AcrescentaTexto("resultado\r\n");
     w.Context().TransfereRelatorio();
@@ -110,7 +117,14 @@ void TestMainWindow::decorationChart() {
     }
     QCOMPARE(w.Chart1().chart()->title(), QStringLiteral("Quenda"));
     QVERIFY(!w.Chart1().chart()->legend()->isVisible());
-    w.Chart1().SetBackgroundColor(QColor(10, 20, 30));
+    // Double-clicking the chart opens the colour dialog; OK gives the chart
+    // the chosen background.
+    QTimer::singleShot(0, &w, [&w] {
+        QColorDialog& dialog = w.Chart1().ColorDialog1();
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        dialog.accept();
+    });
+    QTest::mouseDClick(w.Chart1().viewport(), Qt::LeftButton);
     QCOMPARE(w.Chart1().BackgroundColor(), QColor(10, 20, 30));
 }
 
@@ -118,7 +132,8 @@ void TestMainWindow::aboutBox() {
     TAboutQuenda1 box;
     QCOMPARE(box.windowTitle(), QStringLiteral("About Quenda"));
     QStringList texts;
-    for (QLabel* l : box.findChildren<QLabel*>()) texts << l->text();
+    for (QLabel* l : box.findChildren<QLabel*>())
+        texts << l->text();
     QVERIFY(texts.contains(QStringLiteral("Quenda")));
     QVERIFY(texts.contains(QStringLiteral("Versão 6.0 (Build 93)")));
 }

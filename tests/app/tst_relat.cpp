@@ -9,8 +9,8 @@
 #include "core/prompter.h"
 
 #include <QAction>
-#include <QFile>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -47,9 +47,10 @@ void TestRelat::captionMenusAndStatus() {
     Trelat w(p);
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled - Quenda"));
     QStringList menus;
-    for (QAction* a : w.menuBar()->actions()) menus << a->text();
-    QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Language"),
-                                 QStringLiteral("&Help")}));
+    for (QAction* a : w.menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                 QStringLiteral("&Language"), QStringLiteral("&Help")}));
     QCOMPARE(w.LineColText(), QStringLiteral("Line:   1   Col:   1"));
     QCOMPARE(w.ModifiedText(), QString());
     w.Editor()->insertPlainText(QStringLiteral("abc\nde"));
@@ -80,7 +81,8 @@ void TestRelat::saveQuestionAndOverwrite() {
     p.files = {FileChoice{existing.toStdString(), 0}};
     p.answers = {Answer::No};
     QVERIFY(!w.FileSaveAs());
-    QCOMPARE(QString::fromStdString(p.Messages().back()), QStringLiteral("OK to overwrite ") + existing);
+    QCOMPARE(QString::fromStdString(p.Messages().back()),
+             QStringLiteral("OK to overwrite ") + existing);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("velho"));
     f.close();

@@ -42,8 +42,11 @@ void TestReportWindow::appendKeepsCrLfLinesSingle() {
     // Each CRLF is one line break: four lines and the empty last one, no
     // doubled blank lines.
     QCOMPARE(w.RichEdit1()->document()->blockCount(), 5);
-    QCOMPARE(w.Texto(), QStringLiteral("Linha 1\r\nLinha 2\r\n\r\nDepois de uma linha em branco\r\n"));
+    QCOMPARE(w.Texto(),
+             QStringLiteral("Linha 1\r\nLinha 2\r\n\r\nDepois de uma linha em branco\r\n"));
     QVERIFY(w.Alterado());
+    // Text set by an analysis is not an edit to undo.
+    QVERIFY(!w.RichEdit1()->document()->isUndoAvailable());
     // Appended text takes the editor's font, whatever the caret's format.
     const QTextBlock last = w.RichEdit1()->document()->findBlockByNumber(3);
     QCOMPARE(last.charFormat().font().resolve(w.RichEdit1()->document()->defaultFont()).family(),

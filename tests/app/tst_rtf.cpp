@@ -53,7 +53,8 @@ void TestRtf::roundTripKeepsStylesAndText() {
     CharStyle plain;
     plain.font = "Courier New";
     plain.sizePt = 10;
-    const Document in = OneParagraph({{"Média ", bold}, {"ação {x}\\y\tz", fancy}, {" 😀 fim", plain}});
+    const Document in =
+        OneParagraph({{"Média ", bold}, {"ação {x}\\y\tz", fancy}, {" 😀 fim", plain}});
     const Document out = ReadRtf(WriteRtf(in));
     QCOMPARE(out.paragraphs.size(), size_t(1));
     const auto& runs = out.paragraphs[0].runs;
@@ -106,7 +107,8 @@ void TestRtf::roundTripKeepsParagraphs() {
 
 void TestRtf::writerIsSevenBitAndEscapes() {
     const std::string rtf = WriteRtf(OneParagraph({{"é€", {}}}));
-    for (unsigned char c : rtf) QVERIFY(c < 0x80);
+    for (unsigned char c : rtf)
+        QVERIFY(c < 0x80);
     QVERIFY(rtf.rfind("{\\rtf1", 0) == 0);
     // é is U+00E9 = 233; € is U+20AC = 8364.
     QVERIFY(rtf.find("\\u233?") != std::string::npos);
@@ -125,21 +127,24 @@ void TestRtf::readsCodePageBytes() {
 void TestRtf::readsUnicodeWithFallbackSkipping() {
     // \uc1: one fallback character after each \u (here "?" and \'e9);
     // \uc2 inside the group: two (the "xx").
-    const Document d = ReadRtf("{\\rtf1\\ansi\\uc1 a\\u233?b\\u233\\'e9c{\\uc2\\u8364xxd}e\\u-3913?\\par}");
+    const Document d =
+        ReadRtf("{\\rtf1\\ansi\\uc1 a\\u233?b\\u233\\'e9c{\\uc2\\u8364xxd}e\\u-3913?\\par}");
     // \u-3913 is 65536 - 3913 = 61623 = U+F0B7 (a private-use symbol).
     QCOMPARE(QString::fromStdString(d.PlainText()), QStringLiteral("aébéc€de") + QChar(0xF0B7));
 }
 
 void TestRtf::skipsUnknownAndIgnorableDestinations() {
-    const Document d = ReadRtf(
-        "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}}{\\colortbl;\\red255\\green0\\blue0;}"
-        "{\\stylesheet{\\s0 Normal;}}{\\info{\\title Segredo}{\\author Fulano}}"
-        "{\\*\\generator Editor 1.0;}{\\*\\unknowndest texto oculto}"
-        "\\viewkind4\\pard\\sa200\\sl276\\slmult1\\lang1046\\f0\\fs24 Vis\\'edvel "
-        "{\\b negrito\\b0} e {\\cf1 vermelho}\\par"
-        "{\\header cabecalho}fim\\par}");
+    const Document d =
+        ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New "
+                "Roman;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                "{\\stylesheet{\\s0 Normal;}}{\\info{\\title Segredo}{\\author Fulano}}"
+                "{\\*\\generator Editor 1.0;}{\\*\\unknowndest texto oculto}"
+                "\\viewkind4\\pard\\sa200\\sl276\\slmult1\\lang1046\\f0\\fs24 Vis\\'edvel "
+                "{\\b negrito\\b0} e {\\cf1 vermelho}\\par"
+                "{\\header cabecalho}fim\\par}");
     QCOMPARE(d.paragraphs.size(), size_t(2));
-    QCOMPARE(QString::fromStdString(d.paragraphs[0].Text()), QStringLiteral("Visível negrito e vermelho"));
+    QCOMPARE(QString::fromStdString(d.paragraphs[0].Text()),
+             QStringLiteral("Visível negrito e vermelho"));
     QCOMPARE(d.paragraphs[1].Text(), std::string("fim"));
     bool sawBold = false, sawRed = false;
     for (const auto& r : d.paragraphs[0].runs) {
@@ -153,11 +158,12 @@ void TestRtf::skipsUnknownAndIgnorableDestinations() {
 void TestRtf::readsFieldResultsAndBullets() {
     // A hyperlink field shows its result, not its instruction; a legacy
     // bullet paragraph ({\pntext} and {\*\pn}) is a bulleted one.
-    const Document d = ReadRtf(
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
-        "\\pard{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt sitio}}\\par"
-        "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 item\\par"
-        "\\pard\\qc centro\\par}");
+    const Document d =
+        ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}"
+                "\\pard{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt sitio}}\\par"
+                "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+                "\\fi-360\\li720 item\\par"
+                "\\pard\\qc centro\\par}");
     QCOMPARE(d.paragraphs.size(), size_t(3));
     QCOMPARE(d.paragraphs[0].Text(), std::string("sitio"));
     QVERIFY(!d.paragraphs[0].bullet);
@@ -169,8 +175,9 @@ void TestRtf::readsFieldResultsAndBullets() {
 
 void TestRtf::fontCharsetSelectsCodePage() {
     // \fcharset204 is Cyrillic (code page 1251): 0xCF 0xF0 0xE8 is "При".
-    const Document d = ReadRtf("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
-                               "\\f1 \\'cf\\'f0\\'e8\\f0  \\'e9\\par}");
+    const Document d =
+        ReadRtf("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+                "\\f1 \\'cf\\'f0\\'e8\\f0  \\'e9\\par}");
     QCOMPARE(QString::fromStdString(d.PlainText()), QStringLiteral("При é"));
 }
 
@@ -192,9 +199,9 @@ void TestRtf::notRtfIsRefused() {
 
 void TestRtf::utf8Validation() {
     QVERIFY(IsValidUtf8("ação"));
-    QVERIFY(!IsValidUtf8(std::string("a\xE7\xE3o")));       // Latin-1 bytes
-    QVERIFY(!IsValidUtf8(std::string("\xC0\xAF")));          // overlong "/"
-    QVERIFY(!IsValidUtf8(std::string("\xE2\x82")));          // truncated
+    QVERIFY(!IsValidUtf8(std::string("a\xE7\xE3o"))); // Latin-1 bytes
+    QVERIFY(!IsValidUtf8(std::string("\xC0\xAF")));   // overlong "/"
+    QVERIFY(!IsValidUtf8(std::string("\xE2\x82")));   // truncated
     QCOMPARE(DecodeCodePage(std::string("a\xE7\xE3o"), 1252), std::string("ação"));
 }
 

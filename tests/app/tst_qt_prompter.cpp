@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The prompter with real dialogs: filter lists in Qt's form, and message and
+// input boxes driven from a timer (the way a user would answer them).
+#include "app/qt_prompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace quenda;
+
+namespace {
+
+// Runs `answer` on the next modal dialog that opens.
+template <class F> void WhenModalOpens(F answer) {
+    QTimer::singleShot(0, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            WhenModalOpens(answer);
+            return;
+        }
+        answer(modal);
+    });
+}
+
+QAbstractButton* ButtonWithText(QWidget* dialog, const QString& text) {
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+} // namespace
+
+class TestQtPrompter : public QObject {
+    Q_OBJECT
+private slots:
+    void filtersInQtForm_data();
+    void filtersInQtForm();
+    void messageButtonsArePortuguese();
+    void inputBoxGivesTextOrCancel();
+};
+
+void TestQtPrompter::filtersInQtForm_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QStringList>("qt");
+    QTest::newRow("patterns shown")
+        << QStringLiteral("Arquivos MemTable (*.fdt)|*.fdt|Todos os arquivos (*.*)|*.*")
+        << QStringList{QStringLiteral("Arquivos MemTable (*.fdt)"),
+                       QStringLiteral("Todos os arquivos (*.*)")};
+    QTest::newRow("several patterns")
+        << QStringLiteral("Arquivo Excel (*.xlsx;*.xls;*.xlsb)|*.xlsx;*.xls;*.xlsb")
+        << QStringList{QStringLiteral("Arquivo Excel (*.xlsx *.xls *.xlsb)")};
+    QTest::newRow("parentheses in the name")
+        << QStringLiteral("Arquivo ODS (LibreOffice) (*.ods)|*.ods")
+        << QStringList{QStringLiteral("Arquivo ODS (LibreOffice) (*.ods)")};
+    QTest::newRow("no pattern in the name")
+        << QStringLiteral("Relatórios|*.rtf") << QStringList{QStringLiteral("Relatórios (*.rtf)")};
+    QTest::newRow("upper-case patterns")
+        << QStringLiteral("Rich Text Files (*.RTF)|*.RTF|Text Files (*.TXT)|*.TXT")
+        << QStringList{QStringLiteral("Rich Text Files (*.RTF)"),
+                       QStringLiteral("Text Files (*.TXT)")};
+}
+
+void TestQtPrompter::filtersInQtForm() {
+    QFETCH(QString, spec);
+    QFETCH(QStringList, qt);
+    QCOMPARE(QtFilterList(ParseFileFilters(spec.toStdString())), qt);
+}
+
+void TestQtPrompter::messageButtonsArePortuguese() {
+    QtPrompter prompter;
+    QStringList seen;
+    WhenModalOpens([&seen](QWidget* box) {
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            seen << b->text();
+        ButtonWithText(box, QStringLiteral("&Não"))->click();
+    });
+    QCOMPARE(prompter.AskYesNoCancel("Deseja salvar as alterações antes de fechar?"), Answer::No);
+    seen.sort();
+    QCOMPARE(seen, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim"),
+                                QStringLiteral("Cancelar")}));
+    WhenModalOpens([](QWidget* box) { ButtonWithText(box, QStringLiteral("OK"))->click(); });
+    Prompter& base = prompter;
+    QCOMPARE(base.Message("Tabela convertida e salva com sucesso!", MessageKind::Information,
+                          Buttons::Ok),
+             Answer::Ok);
+}
+
+void TestQtPrompter::inputBoxGivesTextOrCancel() {
+    QtPrompter prompter;
+    WhenModalOpens([](QWidget* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        QVERIFY(input);
+        QCOMPARE(input->windowTitle(), QStringLiteral("Número de campos"));
+        input->setTextValue(QStringLiteral("3"));
+        input->accept();
+    });
+    QCOMPARE(prompter.AskText("Número de campos", "Digite o número de campos (colunas):", ""),
+             std::optional<std::string>("3"));
+    WhenModalOpens(
+        [](QWidget* dialog) { ButtonWithText(dialog, QStringLiteral("Cancelar"))->click(); });
+    QCOMPARE(prompter.AskText("Campo 1", "Nome da variável:", ""), std::optional<std::string>());
+}
+
+QTEST_MAIN(TestQtPrompter)
+#include "tst_qt_prompter.moc"
