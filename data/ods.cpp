@@ -170,6 +170,9 @@ private:
             builder_ = std::make_unique<ImportBuilder>(std::move(names));
             return;
         }
+        // A sheet has at most 1048576 rows; a larger repeat is not a table.
+        if (rowRepeat_ > 1048576)
+            throw TableFileError("uma linha da planilha ODS se repete mais de 1048576 vezes");
         builder_->AddRow(cells_, rowRepeat_);
     }
 
