@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/shell/main_window.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +29,17 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Quenda"));
-    w.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Quenda"));
+    QApplication::setApplicationVersion(QStringLiteral(QUENDA_VERSION));
+
+    // Qt's own texts (dialog buttons, file dialogs) in the user's language
+    // when the translations are installed.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    quenda::TQuenda1 window;
+    window.show();
     return QApplication::exec();
 }

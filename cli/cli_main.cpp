@@ -25,11 +25,12 @@ int Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostrea
 
     std::vector<std::string> distArgs;
     bool batch = false;
-    auto* dist = app.add_subcommand("dist", "Evaluate a distribution function");
+    auto* dist = app.add_subcommand("dist", "Evaluate a distribution function: dist NAME ARG... "
+                                            "(arguments in the function's order, without the fault output)");
     dist->add_flag("--batch", batch, "Read lines \"NAME ARG...\" from standard input");
-    dist->add_option("NAME_AND_ARGS", distArgs, "Function name followed by its arguments");
-    dist->allow_extras(false);
-    dist->positionals_at_end(false);
+    // Everything from NAME on is taken as written, so that negative numbers
+    // such as "-.5" reach the function instead of being read as options.
+    dist->prefix_command();
 
     std::string jsonPath;
     std::string decimal = ".";
@@ -57,7 +58,11 @@ int Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostrea
 
     if (*show) return TableShow(showPath, out, err);
     if (*convert) return TableConvert(convIn, convOut, out, err);
-    if (*dist) return Dist(distArgs, batch, in, out, err);
+    if (*dist) {
+        distArgs = dist->remaining();
+        if (!distArgs.empty() && distArgs.front() == "--") distArgs.erase(distArgs.begin());
+        return Dist(distArgs, batch, in, out, err);
+    }
     if (*run) {
         if (decimal.size() != 1) {
             err << "quenda-cli: --decimal-separator takes a single character\n";

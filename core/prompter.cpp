@@ -5,6 +5,23 @@
 
 namespace quenda {
 
+std::vector<FileFilter> ParseFileFilters(std::string_view filters) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= filters.size()) {
+        std::size_t bar = filters.find('|', start);
+        if (bar == std::string_view::npos) bar = filters.size();
+        parts.emplace_back(filters.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::vector<FileFilter> out;
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        if (parts[i].empty() && i + 1 >= parts.size()) break;
+        out.push_back({parts[i], i + 1 < parts.size() ? parts[i + 1] : std::string("*")});
+    }
+    return out;
+}
+
 std::vector<std::string> ScriptedPrompter::Messages() const {
     std::vector<std::string> out;
     for (const auto& e : log)

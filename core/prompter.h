@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenda {
@@ -24,6 +25,11 @@ struct FileFilter {
     std::string description; // "Arquivos MemTable (*.fdt)"
     std::string pattern;     // "*.fdt" (several separated by ';')
 };
+
+// Reads a filter list written as "Description (*.ext)|*.ext|Description|*.a;*.b"
+// (pairs of description and pattern separated by '|'); a trailing description
+// without a pattern gets "*".
+std::vector<FileFilter> ParseFileFilters(std::string_view filters);
 
 struct FileRequest {
     std::string title;

@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "anova/anova_table.h"
+
+#include "anova/anova_setup.h"
+#include "core/distributions.h"
+#include "core/report_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace quenda {
+
+// ---- cell sums
+
+CellSums::CellSums(ModelData& data, const std::vector<long double>& centred, const std::vector<int>& order)
+    : data_(data), centred_(centred), order_(order) {}
+
+void CellSums::CellTotals(const Partition& p, std::vector<long double>& totals,
+                          std::vector<long double>& counts) const {
+    totals.assign(static_cast<size_t>(p.cellCount), 0.0L);
+    counts.assign(static_cast<size_t>(p.cellCount), 0.0L);
+    for (int r : order_) {
+        const auto c = static_cast<size_t>(p.cell[static_cast<size_t>(r)]);
+        totals[c] += centred_[static_cast<size_t>(r)];
+        counts[c] += 1;
+    }
+}
+
+CellSums::Result CellSums::SQ_Celulas(std::vector<int> variables) {
+    // The cells do not depend on the order of the variables.
+    std::sort(variables.begin(), variables.end());
+    variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
+    auto found = cache_.find(variables);
+    if (found != cache_.end()) return found->second;
+    const Partition& p = data_.PartitionOf(variables);
+    std::vector<long double> totals, counts;
+    CellTotals(p, totals, counts);
+    Result r;
+    long double grand = 0, n = 0, s = 0;
+    for (size_t c = 0; c < totals.size(); ++c) {
+        if (counts[c] == 0) continue;
+        ++r.cells;
+        s += totals[c] * totals[c] / counts[c];
+        grand += totals[c];
+        n += counts[c];
+    }
+    r.sq = n > 0 ? s - grand * grand / n : 0;
+    cache_.emplace(std::move(variables), r);
+    return r;
+}
+
+CellSums::Result CellSums::SQ_Dentro(const std::vector<int>& nesting, const std::vector<int>& nested) {
+    std::vector<int> all = nesting;
+    all.insert(all.end(), nested.begin(), nested.end());
+    const Result cells = SQ_Celulas(all);
+    const Result groups = SQ_Celulas(nesting);
+    return {cells.sq - groups.sq, cells.cells - groups.cells};
+}
+
+// ---- the table
+
+int AnovaTable::ErrorRowOf(int row) const {
+    for (int e = row; e < static_cast<int>(kinds.size()); ++e)
+        if (kinds[static_cast<size_t>(e)] == LineKind::Error) return e;
+    return static_cast<int>(kinds.size()) - 1;
+}
+
+int AnovaTable::NumErros() const {
+    return static_cast<int>(std::count(kinds.begin(), kinds.end(), LineKind::Error));
+}
+
+namespace {
+
+// Every combination of `size` of the positions 0..n-1, increasing positions,
+// in lexicographic order.
+template <typename F>
+void ForEachCombination(int n, int size, F&& visit) {
+    std::vector<int> pos(static_cast<size_t>(size));
+    for (int i = 0; i < size; ++i) pos[static_cast<size_t>(i)] = i;
+    while (true) {
+        visit(pos);
+        int i = size - 1;
+        while (i >= 0 && pos[static_cast<size_t>(i)] == n - size + i) --i;
+        if (i < 0) return;
+        ++pos[static_cast<size_t>(i)];
+        for (int j = i + 1; j < size; ++j) pos[static_cast<size_t>(j)] = pos[static_cast<size_t>(j - 1)] + 1;
+    }
+}
+
+std::vector<int> Pick(const std::vector<int>& from, const std::vector<int>& positions) {
+    std::vector<int> out;
+    for (int p : positions) out.push_back(from[static_cast<size_t>(p)]);
+    return out;
+}
+
+} // namespace
+
+Var_Q_Anava LineSumOfSquares(const LineTerm& term, CellSums& sums) {
+    Var_Q_Anava row;
+    switch (term.computation) {
+    case LineKind::MainEffect:
+    case LineKind::Error: {
+        const auto r = sums.SQ_Celulas(term.variables);
+        row.sq = r.sq;
+        row.gl = r.cells - 1;
+        break;
+    }
+    case LineKind::Interaction: {
+        const int l = static_cast<int>(term.variables.size());
+        const auto r = sums.SQ_Celulas(term.variables);
+        row.sq = r.sq;
+        row.gl = r.cells - 1;
+        int sign = -1;
+        for (int o = l - 1; o >= 1; --o, sign = -sign)
+            ForEachCombination(l, o, [&](const std::vector<int>& pos) {
+                const auto q = sums.SQ_Celulas(Pick(term.variables, pos));
+                row.sq += sign * q.sq;
+                row.gl += sign * (q.cells - 1);
+            });
+        break;
+    }
+    case LineKind::Nested: {
+        const int l = static_cast<int>(term.nested.size());
+        const auto r = sums.SQ_Dentro(term.nesting, term.nested);
+        row.sq = r.sq;
+        row.gl = r.cells;
+        int sign = -1;
+        for (int o = l - 1; o >= 1; --o, sign = -sign)
+            ForEachCombination(l, o, [&](const std::vector<int>& pos) {
+                const auto q = sums.SQ_Dentro(term.nesting, Pick(term.nested, pos));
+                row.sq += sign * q.sq;
+                row.gl += sign * q.cells;
+            });
+        break;
+    }
+    }
+    // A line without degrees of freedom has no mean square.
+    row.qm = row.gl > 0 ? row.sq / row.gl : 0;
+    return row;
+}
+
+void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& sums) {
+    const int n = static_cast<int>(terms.size()) + 1;
+    t.rows.assign(static_cast<size_t>(n), {});
+    t.kinds.clear();
+    for (const auto& term : terms) t.kinds.push_back(term.kind);
+    t.kinds.push_back(LineKind::Error);
+
+    long double sq = 0;
+    int gl = 0;
+    for (int i = 0; i < n - 1; ++i) {
+        t.rows[static_cast<size_t>(i)] = LineSumOfSquares(terms[static_cast<size_t>(i)], sums);
+        sq += t.rows[static_cast<size_t>(i)].sq;
+        gl += t.rows[static_cast<size_t>(i)].gl;
+    }
+    Var_Q_Anava& residual = t.rows.back();
+    residual.sq = t.total.sq - sq;
+    residual.gl = t.total.gl - gl;
+    residual.qm = residual.gl >= 1 ? residual.sq / residual.gl : 0;
+
+    // F tests against the first error row at or below each row.
+    for (int k = 0; k < n; ++k) {
+        Var_Q_Anava& row = t.rows[static_cast<size_t>(k)];
+        if (t.kinds[static_cast<size_t>(k)] == LineKind::Error) continue;
+        const Var_Q_Anava& err = t.rows[static_cast<size_t>(t.ErrorRowOf(k))];
+        row.f = err.qm > 0 ? row.qm / err.qm : 999999999.0L;
+        if (row.f <= 0) row.f = 1e-11L;
+        if (row.gl > 0 && err.gl > 0)
+            row.prf = row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
+        else
+            row.prf = 1e-6L;
+        if (row.prf < 0) row.prf = 1e-6L;
+    }
+
+    t.cv.clear();
+    for (int k = 0; k < n; ++k) {
+        if (t.kinds[static_cast<size_t>(k)] != LineKind::Error) continue;
+        const long double qm = t.rows[static_cast<size_t>(k)].qm;
+        t.cv.push_back(qm > 0 && t.med != 0 ? std::sqrt(qm) / t.med * 100 : 0);
+    }
+}
+
+// ---- balance
+
+std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms, int variableCount) {
+    // parents[v]: the variables v is nested in, directly.
+    std::vector<std::vector<int>> parents(static_cast<size_t>(variableCount));
+    for (const auto& t : terms) {
+        if (t.computation != LineKind::Nested) continue;
+        for (int v : t.nested)
+            for (int m : t.nesting)
+                if (m != v) parents[static_cast<size_t>(v)].push_back(m);
+    }
+    std::vector<std::vector<int>> out;
+    for (int v = 0; v < variableCount; ++v) {
+        std::vector<int> closure{v};
+        for (size_t i = 0; i < closure.size(); ++i)
+            for (int m : parents[static_cast<size_t>(closure[i])])
+                if (std::find(closure.begin(), closure.end(), m) == closure.end()) closure.push_back(m);
+        std::sort(closure.begin(), closure.end());
+        out.push_back(std::move(closure));
+    }
+    return out;
+}
+
+bool ProportionalFrequencies(ModelData& data, const std::vector<std::vector<int>>& classifications,
+                             const std::vector<int>& order) {
+    const std::int64_t total = static_cast<std::int64_t>(order.size());
+    if (total == 0) return true;
+    auto includes = [](const std::vector<int>& a, const std::vector<int>& b) {
+        return std::includes(a.begin(), a.end(), b.begin(), b.end());
+    };
+    for (size_t i = 0; i < classifications.size(); ++i) {
+        for (size_t j = i + 1; j < classifications.size(); ++j) {
+            const auto& x = classifications[i];
+            const auto& y = classifications[j];
+            if (includes(x, y) || includes(y, x)) continue; // nested, not crossed
+            std::vector<int> joint = x;
+            joint.insert(joint.end(), y.begin(), y.end());
+            std::sort(joint.begin(), joint.end());
+            joint.erase(std::unique(joint.begin(), joint.end()), joint.end());
+            const Partition& px = data.PartitionOf(x);
+            const Partition& py = data.PartitionOf(y);
+            const Partition& pj = data.PartitionOf(joint);
+            std::vector<std::int64_t> nx(static_cast<size_t>(px.cellCount)), ny(static_cast<size_t>(py.cellCount)),
+                nj(static_cast<size_t>(pj.cellCount));
+            std::vector<std::int32_t> jx(static_cast<size_t>(pj.cellCount)), jy(static_cast<size_t>(pj.cellCount));
+            for (int r : order) {
+                const auto cx = px.cell[static_cast<size_t>(r)], cy = py.cell[static_cast<size_t>(r)],
+                           cj = pj.cell[static_cast<size_t>(r)];
+                ++nx[static_cast<size_t>(cx)];
+                ++ny[static_cast<size_t>(cy)];
+                ++nj[static_cast<size_t>(cj)];
+                jx[static_cast<size_t>(cj)] = cx;
+                jy[static_cast<size_t>(cj)] = cy;
+            }
+            const auto nonEmpty = [](const std::vector<std::int64_t>& v) {
+                return static_cast<std::int64_t>(std::count_if(v.begin(), v.end(), [](std::int64_t c) { return c > 0; }));
+            };
+            // Every combination of present levels must be present...
+            if (nonEmpty(nj) != nonEmpty(nx) * nonEmpty(ny)) return false;
+            // ... with n_ij = n_i. n_.j / n.
+            for (size_t c = 0; c < nj.size(); ++c) {
+                if (nj[c] == 0) continue;
+                if (nj[c] * total != nx[static_cast<size_t>(jx[c])] * ny[static_cast<size_t>(jy[c])]) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- printing
+
+namespace {
+
+const std::string D = SeparatorLine();
+
+std::string SqText(long double x, int width) {
+    return x > 1e9L || x < 1e-6L ? FormatE(x, width) : FormatF(x, width, 6);
+}
+
+} // namespace
+
+std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>& lines,
+                             const std::string& response, int transformation) {
+    const int numErros = t.NumErros();
+    std::string s;
+    s += D + "\r\n\r\n" + " Variável analisada: " + response + "\r\n\r\n" + " Opção de transformação: " +
+         TransformationReportText(transformation) + "\r\n\r\n" + D + "\r\n\r\n\r\n" +
+         "                     TABELA DE ANÁLISE DE VARIÂNCIA" + "\r\n\r\n\r\n" + D + "\r\n" +
+         "FV                  " + " " + "  GL" + " " + "                SQ" + " " + "               QM" +
+         " " + "        Fc" + " " + " Pr>Fc" + "\r\n" + D + "\r\n";
+    bool legend = false;
+    int errorNumber = 0;
+    for (size_t k = 0; k < t.rows.size(); ++k) {
+        const Var_Q_Anava& row = t.rows[k];
+        std::string label;
+        const bool isError = t.kinds[k] == LineKind::Error;
+        if (isError) {
+            ++errorNumber;
+            label = numErros >= 2 ? "erro " + std::to_string(errorNumber) : "erro  ";
+        } else {
+            label = lines[k];
+            if (Utf8Length(label) > 20) {
+                label = Utf8Prefix(label, 20);
+                legend = true;
+            }
+        }
+        s += PadRight(label, 20) + " " + FormatI(row.gl, 4) + " " + SqText(row.sq, 18) + " " +
+             SqText(row.qm, 17);
+        if (!isError)
+            s += " " + (row.f > 1e7L ? FormatE(row.f, 10) : FormatF(row.f, 10, 3)) + " " +
+                 FormatF(row.prf, 5, 4);
+        s += "\r\n";
+    }
+    s += D + "\r\n";
+    s += "Total corrigido     " + std::string(" ") + FormatI(t.total.gl, 4) + " " +
+         (t.total.sq > 1e9L ? FormatE(t.total.sq, 18) : FormatF(t.total.sq, 18, 6)) + "\r\n" + D + "\r\n";
+    for (size_t e = 0; e < t.cv.size(); ++e) {
+        s += numErros > 1 ? "CV " + std::to_string(e + 1) + " (%) = " : std::string("CV  (%) = ");
+        s += FormatF(t.cv[e], 18, 2) + "\r\n";
+    }
+    s += "Média geral: " + FormatF(t.med, 18, 7) + "      Número de observações: " +
+         FormatF(t.n_obsg, 12, 0) + "\r\n" + D + "\r\n";
+    if (t.excluded > 0)
+        s += "Obs.: " + std::to_string(t.excluded) +
+             " registro(s) com valores ausentes excluído(s) da análise.\r\n";
+    if (t.unbalanced)
+        s += "Obs.: delineamento desbalanceado; somas de quadrados calculadas pelo método para dados "
+             "balanceados.\r\n";
+    s += "\r\n";
+    if (legend) {
+        s += "Obs. Codificações usadas para as FV do quadro de ANAVA\r\n" + D + "\r\n";
+        for (size_t k = 0; k < lines.size(); ++k) s += std::to_string(k + 1) + ": " + lines[k] + "\r\n";
+        s += D + "\r\n\r\n\r\n\r\n";
+    }
+    s += "\r\n\r\n\r\n";
+    return s;
+}
+
+} // namespace quenda

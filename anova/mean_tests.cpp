@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "anova/mean_tests.h"
+
+#include "anova/anova_model.h"
+#include "anova/anova_setup.h"
+#include "core/distributions.h"
+#include "core/report_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenda {
+
+long double HarmonicMeanCount(const std::vector<LevelMean>& levels) {
+    long double s = 0;
+    for (const auto& l : levels) s += 1 / l.count;
+    return levels.empty() ? 0 : static_cast<long double>(levels.size()) / s;
+}
+
+std::vector<LevelMean> SortByMean(std::vector<LevelMean> levels) {
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const LevelMean& a, const LevelMean& b) { return a.mean < b.mean; });
+    return levels;
+}
+
+long double CriticalValues::StudentizedRange(int k, int nu, long double p) {
+    const auto key = std::make_tuple(k, nu, p);
+    auto found = cache_.find(key);
+    if (found != cache_.end()) return found->second;
+    ++evaluations_;
+    int fault = 0;
+    long double q = QuantilAmplitudeEst(fault, k, nu, p);
+    if (fault != 0) q = 0;
+    cache_.emplace(key, q);
+    return q;
+}
+
+long double MeansTest::StandardError() const {
+    const long double v = error.qm / rh;
+    if (!(v >= 0)) throw ProcedureError("raiz quadrada de um quadrado médio do erro negativo");
+    return std::sqrt(v);
+}
+
+std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long double>& y, long double dms) {
+    const int k = static_cast<int>(y.size());
+    std::vector<std::pair<int, int>> groups;
+    for (int i = 1; i <= k; ++i) {
+        int last = i;
+        for (int j = i; j <= k; ++j)
+            if (y[static_cast<size_t>(j - 1)] <= y[static_cast<size_t>(i - 1)] + dms) last = j;
+        if (groups.empty() || last > groups.back().second) groups.emplace_back(i, last);
+    }
+    return groups;
+}
+
+namespace {
+
+// The significance levels the tests accept.
+long double UsualAlpha(long double alpha) { return alpha >= 0.5L || alpha <= 0 ? 0.05L : alpha; }
+long double TukeyRange(long double alpha) { return std::clamp(alpha, 0.01L, 0.1L); }
+
+// The single-difference tests: how each corrects its level and finds its DMS
+// from k, nu, alpha and the standard error sqrt(QM / r_h).
+struct SingleDifferenceMethod {
+    Procedure code;
+    const char* title;
+    long double (*correctAlpha)(long double);
+    long double (*dms)(int k, int nu, long double alpha, long double se, CriticalValues&);
+};
+
+long double TukeyDms(int k, int nu, long double alpha, long double se, CriticalValues& cv) {
+    return cv.StudentizedRange(k, nu, 1 - alpha) * se;
+}
+long double BonferroniDms(int k, int nu, long double alpha, long double se, CriticalValues&) {
+    const long double m = k * (k - 1) / 2.0L;
+    return apinvteNoHalt(nu, 1 - alpha / (2 * m)) * std::sqrt(2.0L) * se;
+}
+long double LsdDms(int, int nu, long double alpha, long double se, CriticalValues&) {
+    return apinvteNoHalt(nu, 1 - alpha / 2) * std::sqrt(2.0L) * se;
+}
+
+const SingleDifferenceMethod kSingleDifference[] = {
+    {Procedure::Tukey, "   Teste Tukey para a FV ", [](long double a) { return TukeyRange(UsualAlpha(a)); },
+     TukeyDms},
+    {Procedure::Bonferroni, "   Teste t (Bonferroni) para a FV ", UsualAlpha, BonferroniDms},
+    {Procedure::Lsd, "   Teste t (LSD) para a FV ", UsualAlpha, LsdDms},
+};
+
+const SingleDifferenceMethod* FindSingleDifference(int code) {
+    for (const auto& m : kSingleDifference)
+        if (static_cast<int>(m.code) == code) return &m;
+    return nullptr;
+}
+
+std::vector<long double> Means(const std::vector<LevelMean>& levels) {
+    std::vector<long double> y;
+    for (const auto& l : levels) y.push_back(l.mean);
+    return y;
+}
+
+void SnkTest(MeansTest& t, CriticalValues& cv) {
+    const int k = static_cast<int>(t.means.size());
+    const auto y = Means(t.means);
+    const long double se = t.StandardError();
+    t.snk.clear();
+    t.tracos.clear();
+    for (int p = k; p >= 2; --p) {
+        const long double dms = t.error.gl >= 1 ? cv.StudentizedRange(p, t.error.gl, 1 - t.alpha) * se : 0;
+        t.snk.emplace_back(p, dms);
+        for (int i = 1; i <= k - p + 1; ++i) {
+            const int j = i + p - 1;
+            if (!(y[static_cast<size_t>(j - 1)] <= y[static_cast<size_t>(i - 1)] + dms)) continue;
+            const bool inside = std::any_of(t.tracos.begin(), t.tracos.end(),
+                                            [&](const auto& g) { return g.first <= i && j <= g.second; });
+            if (!inside) t.tracos.emplace_back(i, j);
+        }
+    }
+    for (int i = 1; i <= k; ++i) {
+        const bool covered = std::any_of(t.tracos.begin(), t.tracos.end(),
+                                         [&](const auto& g) { return g.first <= i && i <= g.second; });
+        if (!covered) t.tracos.emplace_back(i, i);
+    }
+}
+
+} // namespace
+
+void RunMeansTest(MeansTest& t, long double alpha, CriticalValues& critical) {
+    const int k = static_cast<int>(t.means.size());
+    if (const auto* method = FindSingleDifference(t.procedure)) {
+        t.alpha = method->correctAlpha(alpha);
+        const long double se = t.StandardError();
+        // With fewer than two levels there is nothing to compare.
+        t.dms = t.error.gl > 0 && k >= 2 ? method->dms(k, t.error.gl, t.alpha, se, critical) : 0;
+        if (!std::isfinite(t.dms)) throw ProcedureError("diferença mínima significativa inválida");
+        t.tracos = SingleDifferenceGroups(Means(t.means), t.dms);
+        return;
+    }
+    switch (static_cast<Procedure>(t.procedure)) {
+    case Procedure::Snk:
+        t.alpha = TukeyRange(alpha);
+        SnkTest(t, critical);
+        return;
+    case Procedure::ScottKnott: {
+        t.alpha = alpha >= 1 || alpha <= 0 ? 0.05L : alpha;
+        const long double se = t.StandardError();
+        t.tracos = ScottKnottGroups(Means(t.means), t.error.gl, se * se, t.alpha);
+        return;
+    }
+    default:
+        throw ProcedureError("procedimento sem teste de médias");
+    }
+}
+
+std::string LevelLabel(const LevelValue& v, char decimalSeparator) {
+    return v.text ? v.str : FormatG(v.number, decimalSeparator);
+}
+
+std::string RenderMeansTest(const MeansTest& t, char sep) {
+    const std::string D = SeparatorLine();
+    std::string s;
+    if (const auto* method = FindSingleDifference(t.procedure)) {
+        s += D + "\r\n" + method->title + t.variable + "\r\n" + D + "\r\n\r\n\r\n";
+        s += "DMS: " + FormatG(t.dms, sep) + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n\r\n\r\n";
+    } else if (t.procedure == static_cast<int>(Procedure::Snk)) {
+        s += D + "\r\n" + "Teste SNK para a FV " + t.variable + "\r\n" + "Médias" + "                DMS " +
+             "\r\n" + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n";
+        for (const auto& [p, dms] : t.snk) s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";
+        s += D + "\r\n";
+    } else if (t.procedure == static_cast<int>(Procedure::ScottKnott)) {
+        s += D + "\r\n" + "Teste Scott-Knott (1974) para a FV " + t.variable + "\r\n" + D + "\r\n";
+        s += "\r\n  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n\r\n\r\n";
+    }
+    s += "Média harmonica do número de repetições (r): " + FormatG(t.rh, sep) + "\r\n" +
+         "Erro padrão: " + FormatG(t.StandardError(), sep) + "\r\n" + D + "\r\n\r\n\r\n";
+    s += "Tratamentos                             Médias      Resultados do teste \r\n" + D + "\r\n";
+    const bool scottKnott = t.procedure == static_cast<int>(Procedure::ScottKnott);
+    for (int i = 1; i <= static_cast<int>(t.means.size()); ++i) {
+        const LevelMean& l = t.means[static_cast<size_t>(i - 1)];
+        s += PadRight(Utf8Prefix(LevelLabel(l.value, sep), 30), 30) + " " + FormatF(l.mean, 16, 6) + " ";
+        for (size_t g = 0; g < t.tracos.size(); ++g) {
+            const auto [first, last] = t.tracos[g];
+            if (first <= i && i <= last)
+                s += "a" + std::to_string(g + 1) + " ";
+            else if (!scottKnott)
+                s += "   ";
+        }
+        s += "\r\n";
+    }
+    s += D + "\r\n\r\n\r\n";
+    return s;
+}
+
+} // namespace quenda

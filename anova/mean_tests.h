@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Tests of means of the levels of a factor, and their printing.
+//
+// All tests start from the level means sorted ascending, y(1) <= ... <= y(k),
+// the harmonic mean r_h = k / sum(1/n_L) of the level counts, and the error
+// row of the line (nu degrees of freedom, mean square QM). Each ends in a
+// list of groups ("tracos") of adjacent sorted means that do not differ,
+// labelled a1, a2, ... in the report.
+//
+//   Tukey        one least significant difference DMS = q(k, nu; 1-alpha) sqrt(QM/r_h),
+//                q the studentized range quantile (AS 190, Lund & Lund 1983)
+//   SNK          Student-Newman-Keuls: DMS_p = q(p, nu; 1-alpha) sqrt(QM/r_h) for each
+//                range of p means (Newman 1939, Keuls 1952)
+//   Bonferroni   DMS = t(nu; 1 - alpha/(2m)) sqrt(2 QM/r_h), m = k(k-1)/2 pairs
+//   LSD          DMS = t(nu; 1 - alpha/2) sqrt(2 QM/r_h)
+//   Scott-Knott  successive divisions of the sorted means into two groups,
+//                each tested by a likelihood-ratio statistic against a
+//                chi-square (Scott & Knott 1974, Biometrics 30:507-512);
+//                every level gets exactly one group.
+//
+// The studentized range quantile is the costly part: `CriticalValues`
+// computes it once per distinct (k, nu, alpha) of a run.
+#pragma once
+
+#include "anova/anova_data.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace quenda {
+
+// Raised when a procedure meets values it cannot work with (the square root
+// of a negative error mean square, a division by zero); the run reports it
+// and goes on with the next option.
+struct ProcedureError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct LevelMean {
+    LevelValue value;    // the level, for printing
+    long double count = 0;
+    long double mean = 0;
+    int position = 0;    // 1-based position in level order
+};
+
+// The error row a procedure uses.
+struct ErrorRow {
+    int gl = 0;
+    long double sq = 0;
+    long double qm = 0;
+};
+
+// Harmonic mean of the level counts, k / sum(1/n_L).
+long double HarmonicMeanCount(const std::vector<LevelMean>& levels);
+
+// Sorted ascending by mean; equal means keep level order, so the result
+// does not depend on the order of the records.
+std::vector<LevelMean> SortByMean(std::vector<LevelMean> levels);
+
+class CriticalValues {
+public:
+    // q(k, nu; p): the studentized range quantile, computed once per
+    // distinct arguments. 0 when the arguments are outside its domain.
+    long double StudentizedRange(int k, int nu, long double p);
+    int Evaluations() const { return evaluations_; }
+
+private:
+    std::map<std::tuple<int, int, long double>, long double> cache_;
+    int evaluations_ = 0;
+};
+
+struct MeansTest {
+    int procedure = 0;        // 1..5 (Procedure codes)
+    std::string variable;     // the field's name
+    long double alpha = 0;    // the level used (after its correction)
+    ErrorRow error;
+    long double rh = 0;       // harmonic mean of the counts
+    long double dms = 0;      // Tukey, Bonferroni, LSD
+    std::vector<std::pair<int, long double>> snk; // (p, DMS_p), p = k down to 2
+    std::vector<LevelMean> means; // sorted ascending
+    std::vector<std::pair<int, int>> tracos; // groups (first, last), 1-based positions
+
+    long double StandardError() const; // sqrt(QM / r_h)
+};
+
+// Groups of a single least significant difference (Tukey, Bonferroni, LSD):
+// from each position i the group (i, last), last the largest j with
+// y(j) <= y(i) + dms, added when it reaches beyond the previous group.
+std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long double>& sorted, long double dms);
+
+// Runs the test of `test.procedure` on `test.means` (already sorted) with
+// `alpha` the option's level; fills alpha, dms/snk and tracos. Throws
+// ProcedureError when the values do not allow it.
+void RunMeansTest(MeansTest& test, long double alpha, CriticalValues& critical);
+
+// The Scott-Knott groups of sorted means (exposed for tests): nu and
+// QM / r_h of the error, alpha the level used.
+std::vector<std::pair<int, int>> ScottKnottGroups(const std::vector<long double>& sorted, int nu,
+                                                   long double qmOverRh, long double alpha);
+
+// The report block of a test (its heading, the harmonic mean, the standard
+// error and one line per level with its groups).
+std::string RenderMeansTest(const MeansTest& test, char decimalSeparator);
+
+// A level's label as printed: a text level's text, a numeric level in the
+// general format.
+std::string LevelLabel(const LevelValue& v, char decimalSeparator);
+
+} // namespace quenda

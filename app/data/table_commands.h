@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The undo commands of the data table window.
+//
+// Every change a user makes to the current data table is one of these
+// commands pushed on the window's QUndoStack, so the data editor has undo and
+// redo (Ctrl+Z / Ctrl+Shift+Z) and knows when the table differs from its file
+// (the stack's clean state). Each command carries a readable Portuguese text
+// for the Edit menu. Structural changes (fields added, removed, renamed or
+// retyped) can use ReplaceTableCommand, which keeps the table before and after.
+#pragma once
+
+#include "app/data/data_table_model.h"
+
+#include <QUndoCommand>
+
+namespace quenda {
+
+class SetCellCommand : public QUndoCommand {
+public:
+    SetCellCommand(DataTableModel& model, int record, int field, CellValue value);
+    void undo() override;
+    void redo() override;
+
+private:
+    DataTableModel& model_;
+    int record_, field_;
+    CellValue before_, after_;
+};
+
+// Appends an empty record (the pending row, when the grid shows one).
+class AppendRecordCommand : public QUndoCommand {
+public:
+    explicit AppendRecordCommand(DataTableModel& model);
+    void undo() override;
+    void redo() override;
+
+private:
+    DataTableModel& model_;
+};
+
+// Removes one record, keeping its cells to put it back.
+class RemoveRecordCommand : public QUndoCommand {
+public:
+    RemoveRecordCommand(DataTableModel& model, int record);
+    void undo() override;
+    void redo() override;
+
+private:
+    DataTableModel& model_;
+    int record_;
+    std::vector<CellValue> cells_;
+};
+
+// Replaces the whole table (structure and records) by another one.
+class ReplaceTableCommand : public QUndoCommand {
+public:
+    ReplaceTableCommand(DataTableModel& model, DataTable after, const QString& text);
+    void undo() override;
+    void redo() override;
+
+private:
+    DataTableModel& model_;
+    DataTable before_, after_;
+};
+
+} // namespace quenda

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The prompter of the desktop application: real Qt dialogs.
+//
+// Messages are QMessageBox boxes (icon from the message kind, the requested
+// buttons), input boxes are QInputDialog, file choosers are QFileDialog with
+// the filter list of the request, its default extension, start folder,
+// initial name, selected entry and overwrite confirmation.
+#pragma once
+
+#include "core/prompter.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace quenda {
+
+// "Arquivos MemTable (*.fdt)" + "*.fdt" -> "Arquivos MemTable (*.fdt)";
+// "Textos" + "*.txt;*.csv" -> "Textos (*.txt *.csv)". Qt reads the patterns
+// from the parentheses of each entry.
+QStringList QtFilterList(const std::vector<FileFilter>& filters);
+
+class QtPrompter : public Prompter {
+public:
+    // Dialogs are parented to the application's active window, or to
+    // `fallbackParent` when none is active.
+    explicit QtPrompter(QWidget* fallbackParent = nullptr) : fallback_(fallbackParent) {}
+    void SetFallbackParent(QWidget* parent) { fallback_ = parent; }
+
+    Answer Message(const std::string& text, MessageKind kind, Buttons buttons,
+                   const std::string& title) override;
+    std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
+                                       const std::string& initial) override;
+    std::optional<FileChoice> AskOpenFile(const FileRequest& request) override;
+    std::optional<FileChoice> AskSaveFile(const FileRequest& request) override;
+
+private:
+    QWidget* Parent() const;
+    std::optional<FileChoice> AskFile(const FileRequest& request, bool save);
+    QWidget* fallback_;
+};
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QString& s) { return s.toStdString(); }
+
+} // namespace quenda

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/shell/main_window.h"
+
+#include "app/anova/anova_commands.h"
+#include "app/bootstrap/bootstrap_commands.h"
+#include "app/calculators/calculator_commands.h"
+#include "app/data/graph_form.h"
+#include "app/descriptive/descriptive_commands.h"
+#include "app/inference/inference_commands.h"
+#include "app/kernel/kernel_commands.h"
+#include "app/normality/normality_commands.h"
+#include "app/plans/plans_commands.h"
+#include "app/qt_prompter.h"
+#include "app/regression/regression_commands.h"
+#include "app/report/relat_window.h"
+#include "app/report/report_window.h"
+#include "app/shell/about_quenda.h"
+#include "app/shell/decoration_chart.h"
+#include "core/random.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenuBar>
+
+namespace quenda {
+
+TQuenda1::TQuenda1(Prompter* prompter) : QMainWindow(nullptr) {
+    setObjectName(QStringLiteral("Quenda1"));
+    setWindowTitle(QStringLiteral("Quenda"));
+    resize(900, 620);
+    if (!prompter) {
+        ownPrompter_ = std::make_unique<QtPrompter>(this);
+        prompter = ownPrompter_.get();
+    }
+    prompter_ = prompter;
+    context_ = std::make_unique<AppContext>(*this, *prompter_);
+    urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    // The experimental plans, the bootstrap and the kernel estimator draw
+    // from the one process-wide generator, seeded here from the clock.
+    ProcessRandom().SeedFromClock();
+
+    chart_ = new DecorationChart(this);
+    setCentralWidget(chart_);
+
+    // The windows that live for the whole run.
+    formNotaRich_ = new TFormNotaRich(*prompter_, this);
+    graphForm_ = new TGraphForm(*prompter_, this);
+    relat_ = new Trelat(*prompter_, this);
+
+    BuildMenu();
+}
+
+TQuenda1::~TQuenda1() {
+    // Report windows are destroyed with the main window, without questions.
+    TFormNotaRich::SetApplicationEnding(true);
+}
+
+QAction* TQuenda1::MenuAction(const QStringList& path) const {
+    QList<QAction*> actions = menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& caption : path) {
+        found = nullptr;
+        for (QAction* a : actions)
+            if (a->text() == caption) {
+                found = a;
+                break;
+            }
+        if (!found) return nullptr;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction*>{};
+    }
+    return found;
+}
+
+void TQuenda1::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    AppContext& ctx = *context_;
+    auto item = [this](QMenu* menu, const QString& caption, auto command) {
+        QAction* a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, command);
+        return a;
+    };
+
+    QMenu* arquivo = bar->addMenu(QStringLiteral("Arq&uivo"));
+    item(arquivo, QStringLiteral("&Manipular"), [this] { Manipular(); });
+    arquivo->addSeparator();
+    item(arquivo, QStringLiteral("&Sair"), [this] { close(); });
+
+    QMenu* analise = bar->addMenu(QStringLiteral("&Análise"));
+    item(analise, QStringLiteral("&Anava"), [&ctx] { RunAnavaCommand(ctx); });
+    item(analise, QStringLiteral("&Planos experimentais"), [&ctx] { RunPlanosExperimentaisCommand(ctx); });
+    item(analise, QStringLiteral("Estimador kernel de &densidades"), [&ctx] { RunEstimadorKernelCommand(ctx); });
+    item(analise, QStringLiteral("&Estatísticas descritivas"),
+         [&ctx] { RunEstatisticasDescritivasCommand(ctx); });
+    QMenu* shapiro = analise->addMenu(QStringLiteral("Shapiro &Wilk"));
+    item(shapiro, QStringLiteral("&Aplicar a uma amostra"), [&ctx] { RunShapiroWilkAmostraCommand(ctx); });
+    item(shapiro, QStringLiteral("&Calcular a(i)"), [&ctx] { RunShapiroWilkCoeficientesCommand(ctx); });
+    item(shapiro, QStringLiteral("Calcular &probabilidade"),
+         [&ctx] { RunShapiroWilkProbabilidadeCommand(ctx); });
+    item(analise, QStringLiteral("&Cálculo de probabilidade"), [&ctx] { RunCalculoProbabilidadeCommand(ctx); });
+    item(analise, QStringLiteral("E&stimação"), [&ctx] { RunEstimacaoCommand(ctx); });
+    item(analise, QStringLiteral("&Testes de hipóteses"), [&ctx] { RunTestesHipotesesCommand(ctx); });
+    item(analise, QStringLiteral("&Regressão linear"), [&ctx] { RunRegressaoLinearCommand(ctx); });
+    item(analise, QStringLiteral("Se&leção de modelos"), [&ctx] { RunSelecaoModelosCommand(ctx); });
+    item(analise, QStringLiteral("Comparações múltiplas (bootstrap)"),
+         [&ctx] { RunComparacoesMultiplasCommand(ctx); });
+
+    // A top-level item without a submenu.
+    QAction* relatorio = bar->addAction(QStringLiteral("&Relatório"));
+    connect(relatorio, &QAction::triggered, this, [this] { Relatorio(); });
+
+    QMenu* auxilio = bar->addMenu(QStringLiteral("Au&xílio"));
+    item(auxilio, QStringLiteral("&Conteúdo"), [this] { Conteudo(); });
+    item(auxilio, QStringLiteral("&Sobre o Quenda"), [this] { SobreQuenda(); });
+}
+
+TFormNotaRich* TQuenda1::OpenAnalysisReportWindow(ReportFont font) {
+    ++count_;
+    auto* window = new TFormNotaRich(*prompter_, this);
+    window->setObjectName(QStringLiteral("FormRelAnalise%1").arg(count_));
+    window->setWindowTitle(TFormNotaRich::DesignedCaption() + QString::number(count_));
+    window->Limpa();
+    if (font == ReportFont::Small8) window->SetEditorFontSize(8);
+    window->SetAlterado(false);
+    formRelAnalise_ = window;
+    analysisWindows_.emplace_back(window);
+    return window;
+}
+
+TFormNotaRich* TQuenda1::FormRelAnalise() { return formRelAnalise_.data(); }
+
+void TQuenda1::Manipular() { graphForm_->Manipular(); }
+
+void TQuenda1::Relatorio() { formNotaRich_->Mostra(); }
+
+QString TQuenda1::HelpFilePath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/quenda.html");
+}
+
+void TQuenda1::Conteudo() {
+    const QString path = HelpFilePath();
+    if (!QFileInfo::exists(path)) {
+        prompter_->Message("Arquivo de ajuda não encontrado: " + S(path), MessageKind::Warning, Buttons::Ok);
+        return;
+    }
+    if (!urlOpener_(QUrl::fromLocalFile(path)))
+        prompter_->Message("Não foi possível abrir a ajuda: " + S(path), MessageKind::Warning, Buttons::Ok);
+}
+
+void TQuenda1::SobreQuenda() {
+    TAboutQuenda1* about = nullptr;
+    {
+        // The hourglass while the box is prepared.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        about = &context_->Single<TAboutQuenda1>();
+        QApplication::restoreOverrideCursor();
+    }
+    about->exec();
+}
+
+void TQuenda1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the application; the report windows go
+    // with it and none of them asks to save.
+    TFormNotaRich::SetApplicationEnding(true);
+    relat_->SetApplicationEnding(true);
+    event->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace quenda

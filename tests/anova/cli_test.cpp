@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// quenda-cli run for "analysis": "anova": the JSON, its errors, and a report
+// identical to the one the analysis gives the report window.
+#include "test_tables.h"
+
+#include "cli/commands.h"
+#include "data/table_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quenda {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliAnova : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quenda-anova-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        table_ = test::MakeTable({test::Num("BLOCO", {1, 1, 1, 2, 2, 2}), test::Num("TRAT", {1, 2, 3, 1, 2, 3}),
+                                  test::Txt("NOME", {"a", "b", "c", "a", "b", "c"}),
+                                  test::Num("Y", {10, 14, 20, 12, 16, 22}), test::Num("Z", {1, 2, 3, 4, 5, 7})});
+        SaveTableFile(table_, (dir_ / "ensaio.fdt").string());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int Run(const std::string& json, char sep = '.') {
+        const auto path = dir_ / "analise.json";
+        std::ofstream(path, std::ios::binary) << json;
+        out_.str("");
+        err_.str("");
+        return cli::Run(path.string(), sep, out_, err_);
+    }
+
+    fs::path dir_;
+    DataTable table_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(CliAnova, ReportIsTheAnalysisReport) {
+    const int rc = Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["BLOCO", "TRAT"],
+        "options": [{"line": "TRAT", "procedure": "tukey", "alpha": 0.05},
+                    {"line": "TRAT", "procedure": "scott-knott"}],
+        "responses": [{"name": "Y", "transforms": ["sqrt", "log10"]}, {"name": "Z"}]})",
+                       ',');
+    EXPECT_EQ(rc, 0) << err_.str();
+    EXPECT_EQ(err_.str(), "");
+    // What the dialogs would have set up, run and rendered in-process.
+    AnovaOptions o = test::MakeOptions({"BLOCO", "TRAT"}, "Y", {{"TRAT", 1}, {"TRAT", 5}}, {1, 4});
+    o.responses.push_back({"Z", {}});
+    ScriptedPrompter p;
+    const std::string expected = AnalysedFileText(fs::weakly_canonical(dir_ / "ensaio.fdt").string()) +
+                                 RenderAnova(RunAnova(table_, o, p), ',');
+    EXPECT_EQ(out_.str(), expected);
+    EXPECT_NE(out_.str().find(" Opção de transformação: Logarítmo base 10 de Y  - Log10 ( Y )\r\n"), std::string::npos);
+}
+
+TEST_F(CliAnova, MessagesGoToTheErrorStream) {
+    const int rc = Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
+        "responses": [{"name": "Z", "transforms": ["ln"]}]})");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(err_.str(), "");
+    // Y has no zero; make one.
+    table_.SetNumber(0, 4, 0);
+    SaveTableFile(table_, (dir_ / "ensaio.fdt").string());
+    EXPECT_EQ(Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
+        "responses": [{"name": "Z", "transforms": ["ln"]}]})"),
+              0);
+    EXPECT_EQ(err_.str(), "Operação ilegal na variável resposta\nEscolha uma opção de transformação adequada para os "
+                          "seus dados\n");
+    EXPECT_NE(out_.str().find("Variável sem transformação"), std::string::npos);
+    EXPECT_EQ(out_.str().find("Ln( Y )"), std::string::npos);
+}
+
+TEST_F(CliAnova, BadInputIsAClearError) {
+    struct Case {
+        const char* json;
+        const char* message; // a part of the error text
+    };
+    const Case cases[] = {
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],)",
+         "JSON inválido"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}], "modelo": 1})",
+         "chave desconhecida \"modelo\""},
+        {R"({"analysis": "anova", "data": "falta.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}]})",
+         "arquivo de dados não encontrado"},
+        {R"({"analysis": "anova", "model": ["TRAT"], "responses": [{"name": "Y"}]})", "\"data\" é obrigatória"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "responses": [{"name": "Y"}]})", "\"model\" é obrigatória"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": "TRAT", "responses": [{"name": "Y"}]})",
+         "model: uma lista era esperada"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT(BLOCO"], "responses": [{"name": "Y"}]})",
+         "Erro: Faltando parênteses em"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT", "TRAT"], "responses": [{"name": "Y"}]})",
+         "Fontes de variação duplicadas"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRATAMENTO"], "responses": [{"name": "Y"}]})",
+         "Fontes de variação com digitação errada"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "options": [{"line": "TRAT", "procedure": "duncan"}]})",
+         "valor desconhecido \"duncan\""},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "options": [{"line": "TRAT", "procedure": "tukey", "nivel": 0.05}]})",
+         "chave desconhecida \"nivel\""},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "options": [{"line": "TRAT", "procedure": "tukey", "alpha": "0.05"}]})",
+         "alpha: um número era esperado"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "options": [{"line": "BLOCO", "procedure": "tukey"}]})",
+         "não é uma linha do modelo"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT", "erro=BLOCO"], "responses": [{"name": "Y"}],
+             "options": [{"line": "erro=BLOCO", "procedure": "tukey"}]})",
+         "Essa fonte de variação é erro"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["BLOCO", "TRAT", "BLOCO*TRAT"],
+             "responses": [{"name": "Y"}], "options": [{"line": "BLOCO*TRAT", "procedure": "tukey"}]})",
+         "\"split\" (a variável a desdobrar) é obrigatória"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["BLOCO", "TRAT", "BLOCO*TRAT"],
+             "responses": [{"name": "Y"}], "options": [{"line": "BLOCO*TRAT", "procedure": "tukey", "split": "Y"}]})",
+         "\"Y\" não é uma variável de \"BLOCO*TRAT\""},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "options": [{"line": "TRAT", "procedure": "tukey", "split": "TRAT"}]})",
+         "só se desdobram interações"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "options": [{"line": "TRAT", "procedure": "tukey"}, {"line": "TRAT", "procedure": "snk"},
+                         {"line": "TRAT", "procedure": "lsd"}, {"line": "TRAT", "procedure": "bonferroni"},
+                         {"line": "TRAT", "procedure": "scott-knott"}, {"line": "TRAT", "procedure": "none"},
+                         {"line": "TRAT", "procedure": "tukey"}, {"line": "TRAT", "procedure": "tukey"}]})",
+         "Limite de opções para essa FV foi ultrapassado!"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": []})",
+         "Nenhuma variável foi selecionada!"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "NOME"}]})",
+         "Esta variável não é numérica"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "TRAT"}]})",
+         "Esta variável já foi usada como fonte de variação"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}, {"name": "Y"}]})",
+         "Esta variável já foi selecionada"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "W"}]})",
+         "\"W\" não é um campo da tabela"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y", "transforms": ["log"]}]})",
+         "valor desconhecido \"log\""},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
+             "responses": [{"name": "Y", "transforms": ["ln", "ln", "ln", "ln", "ln", "ln"]}]})",
+         "Limite de opções para essa FV foi ultrapassado!"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y", "peso": 1}]})",
+         "chave desconhecida \"peso\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.json), 2) << c.json;
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.json << "\n" << err_.str();
+        EXPECT_EQ(out_.str(), "") << c.json;
+    }
+}
+
+TEST_F(CliAnova, TheProgramWritesTheReportUnchanged) {
+    const auto json = dir_ / "analise.json";
+    std::ofstream(json, std::ios::binary)
+        << R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}]})";
+    const std::string cmd = std::string(QUENDA_CLI_PATH) + " run " + json.string() + " 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string got;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) got.append(buf, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}]})"), 0);
+    EXPECT_EQ(got, out_.str());
+    EXPECT_NE(got.find("\r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace quenda

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The dialogs of the analysis of variance, offscreen: every message of their
+// rules, the limits of options and transformations, and "Fim" with a failed
+// check answered No and Yes. Modal children are driven with
+// QTimer::singleShot, answers to messages through a ScriptedPrompter.
+#include "app/anova/anova_dialogs.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace quenda;
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+// Runs `action` on the next modal dialog that opens, once the event loop
+// has shown it.
+void OnNextModal(std::function<void(QWidget*)> action) {
+    QTimer::singleShot(0, [action] {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w != nullptr);
+        action(w);
+    });
+}
+
+} // namespace
+
+class TestAnovaDialogs : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedPrompter prompter;
+    bool tableActive = true;
+    int opened = 0;
+
+    TableHooks Hooks() {
+        TableHooks h;
+        h.active = [this] { return tableActive; };
+        h.open = [this] {
+            ++opened;
+            tableActive = true;
+        };
+        h.close = [this] { tableActive = false; };
+        h.fieldNames = [] { return std::vector<std::string>{"BLOCO", "A", "B", "Y"}; };
+        h.fileName = [] { return std::string("/dados/ensaio.fdt"); };
+        return h;
+    }
+
+    void TypeLine(TForm_modelo& d, const char* line) {
+        d.Edit_FV->setFocus();
+        QTest::keyClicks(d.Edit_FV, Q(line));
+        QTest::keyClick(d.Edit_FV, Qt::Key_Return);
+    }
+
+private slots:
+    void init() {
+        prompter = ScriptedPrompter();
+        tableActive = true;
+        opened = 0;
+    }
+
+    void modelLinesAndButtons() {
+        TForm_modelo d(prompter);
+        d.SetTableHooks(Hooks());
+        d.Prepare();
+        d.show();
+        QCOMPARE(d.windowTitle(), Q("TABELA DE ANÁLISE DE VARIÂNCIA"));
+        d.Bt_Ab_Arq->click();
+        QCOMPARE(opened, 1);
+        QCOMPARE(d.ListBox_Variaveis->count(), 4);
+        QTest::keyClick(d.Edit_FV, Qt::Key_Return); // an empty line adds nothing
+        QCOMPARE(d.Logic().nfv, 0);
+        TypeLine(d, "BLOCO");
+        d.Btn_erro->click();
+        QTest::mouseClick(d.ListBox_Variaveis->viewport(), Qt::LeftButton, {},
+                          d.ListBox_Variaveis->visualItemRect(d.ListBox_Variaveis->item(0)).center());
+        d.Butt_Ast->click();
+        QTest::mouseClick(d.ListBox_Variaveis->viewport(), Qt::LeftButton, {},
+                          d.ListBox_Variaveis->visualItemRect(d.ListBox_Variaveis->item(1)).center());
+        QCOMPARE(d.Edit_FV->text(), Q("erro=BLOCO*A"));
+        d.Butt_add->click();
+        QCOMPARE(d.LB_Anova->count(), 2);
+        QCOMPARE(d.Logic().num_erros, 2);
+        QVERIFY(d.Edit_FV->text().isEmpty());
+        d.LB_Anova->setCurrentRow(1);
+        d.Btn_Remove->click();
+        QCOMPARE(d.Logic().num_erros, 1);
+        QCOMPARE(d.LB_Anova->count(), 1);
+        d.Bt_limp->click();
+        QCOMPARE(d.LB_Anova->count(), 0);
+        QCOMPARE(d.Logic().nfv, 0);
+        QVERIFY(prompter.log.empty());
+        // The status label follows the focus of the field list.
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(d.ListBox_Variaveis, &in);
+        QCOMPARE(d.Lb_Doub_Clik->text(), Q("Dê um duplo clique para adicionar FV"));
+        QApplication::sendEvent(d.ListBox_Variaveis, &out);
+        QCOMPARE(d.Lb_Doub_Clik->text(), Q("Dê preferência aos duplos cliques nas variáveis ao invés de digitá-las"));
+    }
+
+    void fimWithAFailedCheck() {
+        TForm_modelo d(prompter);
+        d.SetTableHooks(Hooks());
+        d.Prepare();
+        d.show();
+        TypeLine(d, "A(B**C");
+        // Both messages, then No: the dialog stays open and the flag is clear.
+        prompter.answers = {Answer::Ok, Answer::Ok, Answer::No};
+        d.Bt_fim->click();
+        QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Erro: Faltando parênteses em, \rA(B**C!",
+                                                                 "Erro: duplo * em, \rA(B**C!",
+                                                                 "Quer encerrar o quadro de análise de variância?"}));
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.Logic().tem_erro);
+        // Yes: "Fim" appended, the dialog closes with the flag set.
+        prompter.answers = {Answer::Ok, Answer::Ok, Answer::Yes};
+        d.Bt_fim->click();
+        QVERIFY(!d.isVisible());
+        QVERIFY(d.Logic().tem_erro);
+        QCOMPARE(d.LB_Anova->item(d.LB_Anova->count() - 1)->text(), Q("Fim"));
+        QCOMPARE(d.ReportText(), std::string("Arquivo analisado:\r\n\r\n/dados/ensaio.fdt\r\n\r\n"));
+    }
+
+    void fimModally() {
+        TForm_modelo d(prompter);
+        d.SetTableHooks(Hooks());
+        std::string report = "antes\r\n";
+        OnNextModal([&](QWidget*) {
+            TypeLine(d, "TRAT");
+            prompter.answers = {Answer::Yes};
+            d.Bt_fim->click();
+        });
+        QCOMPARE(d.Exec(report), int(QDialog::Accepted));
+        QVERIFY(!d.Logic().tem_erro);
+        QCOMPARE(d.Logic().LB_Anova, (std::vector<std::string>{"TRAT", "Fim"}));
+        QCOMPARE(report, std::string("antes\r\nArquivo analisado:\r\n\r\n/dados/ensaio.fdt\r\n\r\n"));
+    }
+
+    void closingAndFiles() {
+        TForm_modelo d(prompter);
+        d.SetTableHooks(Hooks());
+        d.Prepare();
+        d.show();
+        // Close box with no lines: "Abandonar?", Cancel keeps the dialog open.
+        prompter.answers = {Answer::Cancel};
+        d.close();
+        QVERIFY(d.isVisible());
+        // Esc in the line editor, Yes: abandoned (the close query cannot keep it).
+        prompter.answers = {Answer::Yes, Answer::Cancel};
+        d.Edit_FV->setFocus();
+        QTest::keyClick(d.Edit_FV, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QVERIFY(d.Logic().tem_erro);
+        QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Abandonar?", "Deseja realmente abandonar a ANAVA?",
+                                                                 "Abandonar?"}));
+        // "Fechar arquivo" twice: the second says the file is already closed.
+        d.Prepare();
+        d.show();
+        d.Bt_Ab_Arq->click();
+        d.But_fechar->click();
+        QCOMPARE(d.ListBox_Variaveis->count(), 0);
+        d.But_fechar->click();
+        QCOMPARE(prompter.Messages().back(), std::string("O arquivo já está fechado!"));
+        // "Fim" with the table closed warns, and goes on to the question.
+        TypeLine(d, "A");
+        prompter.answers = {Answer::Ok, Answer::No};
+        d.Bt_fim->click();
+        QCOMPARE(prompter.Messages()[prompter.Messages().size() - 2], std::string("Cuidado arquivo esta desativado!!"));
+        // With lines, the close box asks "Abandonar a análise?"; OK abandons.
+        prompter.answers = {Answer::Ok};
+        d.close();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(prompter.Messages().back(), std::string("Abandonar a análise?"));
+    }
+
+    void optionsLimitsAndLevel() {
+        TForm_Var_Camp complex(prompter);
+        TForm_Opcao option(prompter, complex);
+        TForm_Anova1 d(prompter, option);
+        d.Prepare({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, {"BLOCO", "A", "B", "Y"}, 2);
+        d.show();
+        QCOMPARE(d.LstBox_FV1->count(), 5);
+        // Seven options on 'A', each through the option dialog.
+        for (int i = 0; i < 7; ++i) {
+            OnNextModal([&, i](QWidget* w) {
+                QCOMPARE(w, static_cast<QWidget*>(&option));
+                QCOMPARE(option.Lb_FV->text(), Q("FV: A"));
+                QVERIFY(!option.LB_var->isVisible());
+                option.procedures[static_cast<size_t>(1 + i % 5)]->setChecked(true);
+                option.Edit_alpha->setText(i == 0 ? Q("0,01") : Q("0.01"));
+                option.Bt_Ok->click();
+            });
+            d.ClickLine(1);
+        }
+        QCOMPARE(prompter.Messages(), std::vector<std::string>{"nível de significância errado!\rCorrigido para alpha:=0.05"});
+        const auto& opts = d.Logic().lines[1].options;
+        QCOMPARE(opts.size(), size_t(7));
+        QCOMPARE(opts[0].alpha, 0.05L);
+        QCOMPARE(opts[1].alpha, 0.01L);
+        QCOMPARE(opts[1].procedure, 2);
+        d.ClickLine(1);
+        QCOMPARE(prompter.Messages().back(), std::string("Limite de opções para essa FV foi ultrapassado!"));
+        d.ClickLine(2);
+        QCOMPARE(prompter.Messages().back(), std::string("Essa fonte de variação é erro e não se pode fazer teste!"));
+        // The option dialog keeps the last procedure and level.
+        QVERIFY(option.procedures[2]->isChecked());
+        QCOMPARE(option.Edit_alpha->text(), Q("0.01"));
+    }
+
+    void optionOfAnInteraction() {
+        TForm_Var_Camp complex(prompter);
+        TForm_Opcao option(prompter, complex);
+        TForm_Anova1 d(prompter, option);
+        d.Prepare({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, {"BLOCO", "A", "B", "Y"}, 2);
+        d.show();
+        // Two error rows: the complex-variance question; Yes opens its dialog,
+        // whose wrong entries keep it open.
+        prompter.answers = {Answer::Yes};
+        bool sawMessage = false;
+        OnNextModal([&](QWidget* w) {
+            QCOMPARE(w, static_cast<QWidget*>(&complex));
+            QCOMPARE(complex.Lb_numerros->text(), Q("Número de erros da TABELA de ANAVA é: 2"));
+            complex.Ed_qma->setText(Q("1"));
+            complex.Ed_qmb->setText(Q("3"));
+            complex.Ed_b->setText(Q("1"));
+            complex.Ed_k->setText(Q("2"));
+            complex.Bt_ok->click();
+            sawMessage = prompter.Messages().back() == "Favor alterar valores pois esses possuem erros";
+            QVERIFY(complex.isVisible());
+            complex.Ed_qmb->setText(Q("2"));
+            // Then the option dialog itself: no variable chosen keeps it open.
+            OnNextModal([&](QWidget* w2) {
+                QCOMPARE(w2, static_cast<QWidget*>(&option));
+                QVERIFY(option.LB_var->isVisible());
+                QCOMPARE(option.LB_var->count(), 2);
+                option.Bt_Ok->click();
+                QVERIFY(option.isVisible());
+                option.LB_var->setCurrentRow(1);
+                option.Bt_Ok->click();
+            });
+            complex.Bt_ok->click();
+        });
+        d.ClickLine(4);
+        QVERIFY(sawMessage);
+        QCOMPARE(prompter.Messages().back(),
+                 std::string("Você não escolheu nenhuma variável na listagem apresentada!\rEscolha uma para ser dedobrada "
+                             "em relação a todos os níveis das demais"));
+        const auto& opt = d.Logic().lines[4].options.at(0);
+        QCOMPARE(opt.split, 2);
+        QVERIFY(opt.complex.used);
+        QCOMPARE(opt.complex.errorB, 2.0L);
+        QCOMPARE(prompter.log[0].text, std::string("Voce vai usar variância complexa?"));
+    }
+
+    void responsesAndTransformations() {
+        TForm_VarToAnal r(prompter);
+        r.Prepare({{"BLOCO", false}, {"A", false}, {"NOME", true}, {"Y", false}, {"Z", false}}, {"BLOCO", "A"});
+        r.show();
+        QCOMPARE(r.Lb_count->text(), Q("N. variáveis: 0"));
+        r.ClickField(1);
+        r.ClickField(2);
+        r.ClickField(3);
+        r.ClickField(3);
+        r.ClickField(4);
+        QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Esta variável já foi usada como fonte de variação",
+                                                                 "Esta variável não é numérica, e \rnão pode ser analisada!",
+                                                                 "Esta variável já foi selecionada"}));
+        QCOMPARE(r.LB_VToA->count(), 2);
+        QCOMPARE(r.Lb_count->text(), Q("N. variáveis: 2"));
+        r.LB_VToA->setCurrentRow(0);
+        r.Bt_remove->click();
+        r.LB_VToA->setCurrentRow(0);
+        r.Bt_remove->click();
+        // None left: the question; No keeps the dialog, Yes abandons.
+        prompter.answers = {Answer::No};
+        r.Bt_finalizar->click();
+        QVERIFY(r.isVisible());
+        prompter.answers = {Answer::Yes};
+        r.Bt_finalizar->click();
+        QVERIFY(!r.isVisible());
+        QVERIFY(r.Logic().tem_erro);
+
+        TForm_Op_VA choice;
+        TForm_Sel_Transf t(prompter, choice);
+        t.Prepare({"Y", "Z"});
+        t.show();
+        QCOMPARE(t.status->currentMessage(), Q("Clique em finalizar quando terminar de escolher as opções"));
+        const int picks[] = {0, 4, 5, 4, 1, 2};
+        for (int code : picks) {
+            OnNextModal([&, code](QWidget*) {
+                QCOMPARE(choice.Lb_var->text(), Q("Y"));
+                choice.codes[static_cast<size_t>(code)]->setChecked(true);
+                choice.Bt_Ok->click();
+            });
+            t.ClickVariable(0);
+        }
+        t.ClickVariable(0);
+        QCOMPARE(prompter.Messages().back(), std::string("Limite de opções para essa FV foi ultrapassado!"));
+        QCOMPARE(t.Logic().responses[0].transformations, (std::vector<int>{4, 5, 4, 1, 2}));
+        QVERIFY(choice.codes[2]->isChecked()); // the last choice stays
+    }
+};
+
+QTEST_MAIN(TestAnovaDialogs)
+#include "tst_anova_dialogs.moc"
