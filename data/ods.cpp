@@ -427,7 +427,10 @@ struct ZipWriter {
             zip_source_free(src);
             Fail("erro ao gravar o arquivo ODS");
         }
-        if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method, 0) != 0)
+        // libzip's default deflate level is 9, several times slower than
+        // zlib's usual 6 on spreadsheet XML for a file barely smaller.
+        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? 6 : 0;
+        if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method, level) != 0)
             Fail("erro ao gravar o arquivo ODS");
         return idx;
     }

@@ -602,10 +602,15 @@ void FixNumbers(const std::string& from, const std::string& to, const DataTable&
         } else {
             src = zip_source_zip(out, in, ui, 0, 0, -1);
         }
-        if (!src || zip_file_add(out, name, src, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t added = src ? zip_file_add(out, name, src, ZIP_FL_ENC_UTF_8) : -1;
+        if (added < 0) {
             if (src) zip_source_free(src);
             throw TableFileError("erro ao gravar o arquivo XLSX");
         }
+        // Deflate level 6, as zlib's default (libzip's own default, 9, is
+        // several times slower on sheet XML).
+        if (zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6) != 0)
+            throw TableFileError("erro ao gravar o arquivo XLSX");
     }
     if (zip_close(out) != 0)
         throw TableFileError(std::string("erro ao gravar o arquivo XLSX (") + zip_strerror(out) + ")");
