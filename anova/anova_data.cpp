@@ -31,7 +31,8 @@ void CodeNumbers(const DataTable& table, CodedVariable& v) {
             std::lower_bound(distinct.begin(), distinct.end(), x) - distinct.begin());
     }
     v.levels.resize(distinct.size());
-    for (size_t i = 0; i < distinct.size(); ++i) v.levels[i].number = distinct[i];
+    for (size_t i = 0; i < distinct.size(); ++i)
+        v.levels[i].number = distinct[i];
 }
 
 // Codes of a text column: ranks of its distinct texts (whole texts, compared
@@ -144,7 +145,8 @@ const Partition& ModelData::PartitionOf(const std::vector<int>& vars) {
     std::vector<int> first(static_cast<size_t>(p->cellCount), -1);
     for (size_t r = 0; r < n; ++r) {
         const auto c = p->cell[r];
-        if (c >= 0 && first[static_cast<size_t>(c)] < 0) first[static_cast<size_t>(c)] = static_cast<int>(r);
+        if (c >= 0 && first[static_cast<size_t>(c)] < 0)
+            first[static_cast<size_t>(c)] = static_cast<int>(r);
     }
     firstRecord_[vars] = std::move(first);
     const Partition& ref = *p;

@@ -61,7 +61,9 @@ public:
     // True when the record has a value in every model variable.
     bool Complete(int record) const { return complete_[static_cast<size_t>(record)] != 0; }
     int VariableIndex(const std::string& name) const; // -1 when not a model variable
-    const CodedVariable& Variable(int index) const { return variables_[static_cast<size_t>(index)]; }
+    const CodedVariable& Variable(int index) const {
+        return variables_[static_cast<size_t>(index)];
+    }
     int VariableCount() const { return static_cast<int>(variables_.size()); }
 
     // The partition of the records by the listed variables in that order

@@ -7,7 +7,9 @@ namespace quenda {
 
 namespace {
 
-bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+bool Contains(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
 
 bool IsFieldName(const std::string& piece, const std::vector<std::string>& fieldNames) {
     return std::find(fieldNames.begin(), fieldNames.end(), piece) != fieldNames.end();
@@ -37,7 +39,9 @@ std::string Utf8Suffix(std::string_view s, int count) {
     return std::string(s.substr(Utf8Offset(s, count)));
 }
 
-bool IsErrorLine(std::string_view line) { return Contains(line, "erro="); }
+bool IsErrorLine(std::string_view line) {
+    return Contains(line, "erro=");
+}
 
 LineKind KindOfLine(std::string_view line) {
     if (IsErrorLine(line)) return LineKind::Error;
@@ -165,9 +169,13 @@ void ModelDialog::Clear() {
     num_erros = 1;
 }
 
-void ModelDialog::ErroButton() { Edit_FV = "erro="; }
+void ModelDialog::ErroButton() {
+    Edit_FV = "erro=";
+}
 
-void ModelDialog::AppendToEdit(std::string_view text) { Edit_FV += text; }
+void ModelDialog::AppendToEdit(std::string_view text) {
+    Edit_FV += text;
+}
 
 void ModelDialog::TableOpened(const std::vector<std::string>& fieldNames, const std::string& file) {
     ListBox_Variaveis = fieldNames;
@@ -180,7 +188,9 @@ void ModelDialog::TableClosed() {
     ListBox_Variaveis.clear();
 }
 
-void ModelDialog::AlreadyClosed(Prompter& prompter) { prompter.Message("O arquivo já está fechado!"); }
+void ModelDialog::AlreadyClosed(Prompter& prompter) {
+    prompter.Message("O arquivo já está fechado!");
+}
 
 bool ModelDialog::Escape(Prompter& prompter) {
     if (prompter.Message("Deseja realmente abandonar a ANAVA?", MessageKind::Confirmation,
@@ -194,8 +204,8 @@ bool ModelDialog::Escape(Prompter& prompter) {
 bool ModelDialog::CloseQuery(Prompter& prompter) {
     if (nfv > 0) {
         if (press_fim) return true;
-        if (prompter.Message("Abandonar a análise?", MessageKind::Confirmation, Buttons::OkCancel) ==
-            Answer::Ok)
+        if (prompter.Message("Abandonar a análise?", MessageKind::Confirmation,
+                             Buttons::OkCancel) == Answer::Ok)
             tem_erro = true;
         return tem_erro;
     }
@@ -237,8 +247,8 @@ bool ModelDialog::Finish(Prompter& prompter, std::string& report) {
     std::vector<std::string> lines(LB_Anova.begin(), LB_Anova.begin() + std::max(0, nfv));
     if (!CheckModelLines(lines, prompter)) tem_erro = true;
     if (!tableActive) prompter.Message("Cuidado arquivo esta desativado!!", MessageKind::Warning);
-    if (prompter.Message("Quer encerrar o quadro de análise de variância?", MessageKind::Confirmation,
-                         Buttons::YesNo) != Answer::Yes) {
+    if (prompter.Message("Quer encerrar o quadro de análise de variância?",
+                         MessageKind::Confirmation, Buttons::YesNo) != Answer::Yes) {
         tem_erro = false;
         return false;
     }

@@ -95,8 +95,8 @@ public:
     // Model list `LB_Anova`, kept exactly as typed; the last line is "Fim"
     // once the dialog closed with "Fim".
     std::vector<std::string> LB_Anova;
-    int nfv = 0;        // number of lines
-    int num_erros = 1;  // 1 (the residual) + lines containing "erro="
+    int nfv = 0;       // number of lines
+    int num_erros = 1; // 1 (the residual) + lines containing "erro="
     bool tem_erro = false;
     bool press_fim = false;
     std::string Edit_FV; // the line being written

@@ -9,13 +9,15 @@ namespace quenda {
 
 namespace {
 
-const char* const kTooManyFields =
-    "Quenda não suporta arquivos com mais de 60 colunas\rPara fins de análise de variância!\rQuebre "
-    "seu arquivo em dois, ou mais arquivos com parte das variáveis!";
-const char* const kWrongTerms = "Fontes de variação com digitação errada, \rou faltando * ou parenteses!";
-const char* const kIllegalTransformation =
-    "Operação ilegal na variável resposta\rEscolha uma opção de transformação adequada para os seus dados";
-const char* const kNoData = "A variável em questão não possuí\rdados digitados no arquivo de dados!";
+const char* const kTooManyFields = "Quenda não suporta arquivos com mais de 60 colunas\rPara fins "
+                                   "de análise de variância!\rQuebre "
+                                   "seu arquivo em dois, ou mais arquivos com parte das variáveis!";
+const char* const kWrongTerms =
+    "Fontes de variação com digitação errada, \rou faltando * ou parenteses!";
+const char* const kIllegalTransformation = "Operação ilegal na variável resposta\rEscolha uma "
+                                           "opção de transformação adequada para os seus dados";
+const char* const kNoData =
+    "A variável em questão não possuí\rdados digitados no arquivo de dados!";
 const char* const kProcedureFailed =
     "Algum problema foi detectado com os seus dados!\rIsso pode causar erros (somas de quadrados "
     "negativas), na ANAVA!";
@@ -23,7 +25,8 @@ const char* const kNotNumeric = "Esta variável não é numérica, e \rnão pode
 
 std::vector<std::string> FieldNames(const DataTable& table) {
     std::vector<std::string> names;
-    for (int c = 0; c < table.FieldCount(); ++c) names.push_back(table.Field(c).name);
+    for (int c = 0; c < table.FieldCount(); ++c)
+        names.push_back(table.Field(c).name);
     return names;
 }
 
@@ -89,7 +92,9 @@ bool TestOfMeans(MeansTest& test, long double alpha, CriticalValues& critical) {
 
 // Contrasts and regression on levels keep the means in level order; they
 // are not built yet and print nothing.
-bool NotYetAvailable(MeansTest&, long double, CriticalValues&) { return false; }
+bool NotYetAvailable(MeansTest&, long double, CriticalValues&) {
+    return false;
+}
 
 const MainEffectProcedure kMainEffectProcedures[kProcedureCount] = {
     nullptr,         // 0 no test
@@ -104,8 +109,9 @@ const MainEffectProcedure kMainEffectProcedures[kProcedureCount] = {
 
 // One option of a main-effect line: the level-means pass, then the
 // procedure of its code.
-void RunMainEffectOption(int line, int option, const LineOption& opt, const LineTerm& term, ModelData& data,
-                         CellSums& sums, CriticalValues& critical, AnalysisResult& analysis, Prompter& prompter) {
+void RunMainEffectOption(int line, int option, const LineOption& opt, const LineTerm& term,
+                         ModelData& data, CellSums& sums, CriticalValues& critical,
+                         AnalysisResult& analysis, Prompter& prompter) {
     const int proc = opt.procedure;
     if (proc < 0 || proc >= kProcedureCount || !kMainEffectProcedures[proc]) return;
     const AnovaTable& t = analysis.table;
@@ -128,12 +134,13 @@ void RunMainEffectOption(int line, int option, const LineOption& opt, const Line
 // variable within each combination of the line's other variables, with the
 // option's error row (the first error row below the line, or a complex
 // variance). Not built yet: it prints nothing.
-void RunSplitOption(int, int, const LineOption&, const LineTerm&, ModelData&, CellSums&, CriticalValues&,
-                    AnalysisResult&, Prompter&) {}
+void RunSplitOption(int, int, const LineOption&, const LineTerm&, ModelData&, CellSums&,
+                    CriticalValues&, AnalysisResult&, Prompter&) {}
 
 // Line by line, option by option, in the order of the model.
-void RunOptions(const AnovaOptions& options, const PreparedModel& model, ModelData& data, CellSums& sums,
-                CriticalValues& critical, AnalysisResult& analysis, Prompter& prompter) {
+void RunOptions(const AnovaOptions& options, const PreparedModel& model, ModelData& data,
+                CellSums& sums, CriticalValues& critical, AnalysisResult& analysis,
+                Prompter& prompter) {
     for (size_t j = 0; j < options.lines.size(); ++j) {
         const LineTerm& term = model.terms[j];
         const auto& opts = options.lines[j].options;
@@ -141,11 +148,13 @@ void RunOptions(const AnovaOptions& options, const PreparedModel& model, ModelDa
             const int line = static_cast<int>(j), option = static_cast<int>(k);
             switch (term.kind) {
             case LineKind::MainEffect:
-                RunMainEffectOption(line, option, opts[k], term, data, sums, critical, analysis, prompter);
+                RunMainEffectOption(line, option, opts[k], term, data, sums, critical, analysis,
+                                    prompter);
                 break;
             case LineKind::Interaction:
             case LineKind::Nested:
-                RunSplitOption(line, option, opts[k], term, data, sums, critical, analysis, prompter);
+                RunSplitOption(line, option, opts[k], term, data, sums, critical, analysis,
+                               prompter);
                 break;
             case LineKind::Error: // error lines have no options
                 break;
@@ -173,7 +182,8 @@ bool CheckRunInput(const DataTable& table, const AnovaOptions& options, Prompter
 
 AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompter& prompter) {
     AnovaResult result;
-    for (const auto& l : options.lines) result.lines.push_back(l.text);
+    for (const auto& l : options.lines)
+        result.lines.push_back(l.text);
     result.lines.push_back(kFimLine);
     if (!CheckRunInput(table, options, prompter)) {
         result.abandoned = true;
@@ -208,7 +218,8 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             order.push_back(r);
         }
         std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const auto ca = full.cell[static_cast<size_t>(a)], cb = full.cell[static_cast<size_t>(b)];
+            const auto ca = full.cell[static_cast<size_t>(a)],
+                       cb = full.cell[static_cast<size_t>(b)];
             if (ca != cb) return ca < cb;
             return raw[static_cast<size_t>(a)] < raw[static_cast<size_t>(b)];
         });
@@ -242,7 +253,8 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             // The mean in two passes, then the values centred at it.
             const long double m0 = sum / c;
             long double correction = 0;
-            for (int r : order) correction += centred[static_cast<size_t>(r)] - m0;
+            for (int r : order)
+                correction += centred[static_cast<size_t>(r)] - m0;
             const long double med = m0 + correction / c;
             long double ss = 0;
             for (int r : order) {
@@ -279,8 +291,9 @@ std::string RenderAnova(const AnovaResult& result, char decimalSeparator) {
     for (const auto& a : result.analyses) {
         s += RenderAnovaTable(a.table, result.lines, a.response, a.transformation);
         for (const auto& block : a.procedures)
-            std::visit([&](const auto& content) { s += RenderMeansTest(content, decimalSeparator); },
-                       block.content);
+            std::visit(
+                [&](const auto& content) { s += RenderMeansTest(content, decimalSeparator); },
+                block.content);
     }
     return s;
 }

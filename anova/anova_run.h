@@ -51,9 +51,9 @@ struct AnovaResult {
     // Set when the run was refused before any analysis (too many fields, a
     // model variable that is not a field); nothing is printed then.
     bool abandoned = false;
-    std::vector<std::string> lines; // model lines with the closing "Fim"
+    std::vector<std::string> lines;       // model lines with the closing "Fim"
     std::vector<AnalysisResult> analyses; // analyses that were computed, in order
-    int quantileEvaluations = 0; // studentized range quantiles computed
+    int quantileEvaluations = 0;          // studentized range quantiles computed
 };
 
 // The checks made before any analysis: at most 60 fields in the table, and

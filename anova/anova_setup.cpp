@@ -10,7 +10,7 @@ namespace quenda {
 
 const char* ProcedureCaption(int code) {
     static const char* const captions[kProcedureCount] = {
-        "Nenhum teste", "Teste Tukey",   "Teste SNK",  "Teste de t de Bonferroni",
+        "Nenhum teste",  "Teste Tukey",   "Teste SNK",  "Teste de t de Bonferroni",
         "Teste t (LSD)", "Scott & Knott", "Contrastes", "Regressão ",
     };
     return code >= 0 && code < kProcedureCount ? captions[code] : "";
@@ -37,7 +37,8 @@ const char* TransformationReportText(int code) {
 
 std::optional<long double> Transforma(int code, long double y) {
     switch (static_cast<Transformation>(code)) {
-    case Transformation::None: return y;
+    case Transformation::None:
+        return y;
     case Transformation::Sqrt:
         if (y < 0) return std::nullopt;
         return std::sqrt(y);
@@ -176,7 +177,8 @@ void ResponseDialog::Click(const std::string& name, const std::vector<std::strin
         prompter.Message("Esta variável já foi selecionada");
         return;
     }
-    auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == name; });
+    auto f = std::find_if(fields.begin(), fields.end(),
+                          [&](const FieldInfo& fi) { return fi.name == name; });
     if (f == fields.end()) return;
     if (f->text) {
         prompter.Message("Esta variável não é numérica, e \rnão pode ser analisada!");
@@ -218,7 +220,8 @@ bool ResponseDialog::CloseQuery(Prompter& prompter) {
 
 void TransformDialog::Open(const std::vector<std::string>& names) {
     responses.clear();
-    for (const auto& n : names) responses.push_back({n, {}});
+    for (const auto& n : names)
+        responses.push_back({n, {}});
     counts_.assign(names.size(), 0);
 }
 

@@ -51,13 +51,13 @@ struct ComplexVariance {
 
 // One option of a model line.
 struct LineOption {
-    int procedure = 0;              // Procedure code
-    int split = 0;                  // interactions and nested lines: 1-based position of the
-                                    // variable to split in the line's variable list (`Op_FVC`)
+    int procedure = 0;                 // Procedure code
+    int split = 0;                     // interactions and nested lines: 1-based position of the
+                                       // variable to split in the line's variable list (`Op_FVC`)
     long double alpha = kDefaultAlpha; // significance level (`Op_Alpha`)
-    ComplexVariance complex;        // `OP_VarComp`
-    std::vector<int> regressionTerms;                 // `Op_Reg`: term codes, code order
-    std::vector<std::vector<long double>> contrasts;  // coefficients in level order
+    ComplexVariance complex;           // `OP_VarComp`
+    std::vector<int> regressionTerms;  // `Op_Reg`: term codes, code order
+    std::vector<std::vector<long double>> contrasts; // coefficients in level order
 };
 
 struct ModelLineSetup {
@@ -66,9 +66,16 @@ struct ModelLineSetup {
 };
 
 // Transformation codes (`Op_VarToAna`).
-enum class Transformation : int { None = 0, Sqrt = 1, SqrtHalf = 2, SqrtOne = 3, Log10 = 4, Ln = 5 };
+enum class Transformation : int {
+    None = 0,
+    Sqrt = 1,
+    SqrtHalf = 2,
+    SqrtOne = 3,
+    Log10 = 4,
+    Ln = 5
+};
 inline constexpr int kTransformationCount = 6;
-const char* TransformationCaption(int code);  // radio buttons of the transformation dialog
+const char* TransformationCaption(int code);    // radio buttons of the transformation dialog
 const char* TransformationReportText(int code); // "Opção de transformação: " line
 
 // `Transforma`: the transformed value, or nothing where the transformation is
@@ -85,7 +92,7 @@ struct AnovaOptions {
     std::string fileName;              // shown as "Arquivo analisado:"
     std::vector<ModelLineSetup> lines; // the model without the closing "Fim"
     std::vector<ResponseSetup> responses;
-    char decimalSeparator = '.';       // of the general number format
+    char decimalSeparator = '.'; // of the general number format
 
     // Number of error rows: one per "erro=" line plus the residual.
     int NumErros() const;

@@ -13,7 +13,8 @@ namespace quenda {
 
 // ---- cell sums
 
-CellSums::CellSums(ModelData& data, const std::vector<long double>& centred, const std::vector<int>& order)
+CellSums::CellSums(ModelData& data, const std::vector<long double>& centred,
+                   const std::vector<int>& order)
     : data_(data), centred_(centred), order_(order) {}
 
 void CellSums::CellTotals(const Partition& p, std::vector<long double>& totals,
@@ -50,7 +51,8 @@ CellSums::Result CellSums::SQ_Celulas(std::vector<int> variables) {
     return r;
 }
 
-CellSums::Result CellSums::SQ_Dentro(const std::vector<int>& nesting, const std::vector<int>& nested) {
+CellSums::Result CellSums::SQ_Dentro(const std::vector<int>& nesting,
+                                     const std::vector<int>& nested) {
     std::vector<int> all = nesting;
     all.insert(all.end(), nested.begin(), nested.end());
     const Result cells = SQ_Celulas(all);
@@ -74,23 +76,26 @@ namespace {
 
 // Every combination of `size` of the positions 0..n-1, increasing positions,
 // in lexicographic order.
-template <typename F>
-void ForEachCombination(int n, int size, F&& visit) {
+template <typename F> void ForEachCombination(int n, int size, F&& visit) {
     std::vector<int> pos(static_cast<size_t>(size));
-    for (int i = 0; i < size; ++i) pos[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < size; ++i)
+        pos[static_cast<size_t>(i)] = i;
     while (true) {
         visit(pos);
         int i = size - 1;
-        while (i >= 0 && pos[static_cast<size_t>(i)] == n - size + i) --i;
+        while (i >= 0 && pos[static_cast<size_t>(i)] == n - size + i)
+            --i;
         if (i < 0) return;
         ++pos[static_cast<size_t>(i)];
-        for (int j = i + 1; j < size; ++j) pos[static_cast<size_t>(j)] = pos[static_cast<size_t>(j - 1)] + 1;
+        for (int j = i + 1; j < size; ++j)
+            pos[static_cast<size_t>(j)] = pos[static_cast<size_t>(j - 1)] + 1;
     }
 }
 
 std::vector<int> Pick(const std::vector<int>& from, const std::vector<int>& positions) {
     std::vector<int> out;
-    for (int p : positions) out.push_back(from[static_cast<size_t>(p)]);
+    for (int p : positions)
+        out.push_back(from[static_cast<size_t>(p)]);
     return out;
 }
 
@@ -144,7 +149,8 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
     const int n = static_cast<int>(terms.size()) + 1;
     t.rows.assign(static_cast<size_t>(n), {});
     t.kinds.clear();
-    for (const auto& term : terms) t.kinds.push_back(term.kind);
+    for (const auto& term : terms)
+        t.kinds.push_back(term.kind);
     t.kinds.push_back(LineKind::Error);
 
     long double sq = 0;
@@ -167,7 +173,8 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
         row.f = err.qm > 0 ? row.qm / err.qm : 999999999.0L;
         if (row.f <= 0) row.f = 1e-11L;
         if (row.gl > 0 && err.gl > 0)
-            row.prf = row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
+            row.prf =
+                row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
         else
             row.prf = 1e-6L;
         if (row.prf < 0) row.prf = 1e-6L;
@@ -183,7 +190,8 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
 
 // ---- balance
 
-std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms, int variableCount) {
+std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms,
+                                              int variableCount) {
     // parents[v]: the variables v is nested in, directly.
     std::vector<std::vector<int>> parents(static_cast<size_t>(variableCount));
     for (const auto& t : terms) {
@@ -197,7 +205,8 @@ std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms
         std::vector<int> closure{v};
         for (size_t i = 0; i < closure.size(); ++i)
             for (int m : parents[static_cast<size_t>(closure[i])])
-                if (std::find(closure.begin(), closure.end(), m) == closure.end()) closure.push_back(m);
+                if (std::find(closure.begin(), closure.end(), m) == closure.end())
+                    closure.push_back(m);
         std::sort(closure.begin(), closure.end());
         out.push_back(std::move(closure));
     }
@@ -223,11 +232,13 @@ bool ProportionalFrequencies(ModelData& data, const std::vector<std::vector<int>
             const Partition& px = data.PartitionOf(x);
             const Partition& py = data.PartitionOf(y);
             const Partition& pj = data.PartitionOf(joint);
-            std::vector<std::int64_t> nx(static_cast<size_t>(px.cellCount)), ny(static_cast<size_t>(py.cellCount)),
-                nj(static_cast<size_t>(pj.cellCount));
-            std::vector<std::int32_t> jx(static_cast<size_t>(pj.cellCount)), jy(static_cast<size_t>(pj.cellCount));
+            std::vector<std::int64_t> nx(static_cast<size_t>(px.cellCount)),
+                ny(static_cast<size_t>(py.cellCount)), nj(static_cast<size_t>(pj.cellCount));
+            std::vector<std::int32_t> jx(static_cast<size_t>(pj.cellCount)),
+                jy(static_cast<size_t>(pj.cellCount));
             for (int r : order) {
-                const auto cx = px.cell[static_cast<size_t>(r)], cy = py.cell[static_cast<size_t>(r)],
+                const auto cx = px.cell[static_cast<size_t>(r)],
+                           cy = py.cell[static_cast<size_t>(r)],
                            cj = pj.cell[static_cast<size_t>(r)];
                 ++nx[static_cast<size_t>(cx)];
                 ++ny[static_cast<size_t>(cy)];
@@ -236,14 +247,17 @@ bool ProportionalFrequencies(ModelData& data, const std::vector<std::vector<int>
                 jy[static_cast<size_t>(cj)] = cy;
             }
             const auto nonEmpty = [](const std::vector<std::int64_t>& v) {
-                return static_cast<std::int64_t>(std::count_if(v.begin(), v.end(), [](std::int64_t c) { return c > 0; }));
+                return static_cast<std::int64_t>(
+                    std::count_if(v.begin(), v.end(), [](std::int64_t c) { return c > 0; }));
             };
             // Every combination of present levels must be present...
             if (nonEmpty(nj) != nonEmpty(nx) * nonEmpty(ny)) return false;
             // ... with n_ij = n_i. n_.j / n.
             for (size_t c = 0; c < nj.size(); ++c) {
                 if (nj[c] == 0) continue;
-                if (nj[c] * total != nx[static_cast<size_t>(jx[c])] * ny[static_cast<size_t>(jy[c])]) return false;
+                if (nj[c] * total !=
+                    nx[static_cast<size_t>(jx[c])] * ny[static_cast<size_t>(jy[c])])
+                    return false;
             }
         }
     }
@@ -266,11 +280,11 @@ std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>
                              const std::string& response, int transformation) {
     const int numErros = t.NumErros();
     std::string s;
-    s += D + "\r\n\r\n" + " Variável analisada: " + response + "\r\n\r\n" + " Opção de transformação: " +
-         TransformationReportText(transformation) + "\r\n\r\n" + D + "\r\n\r\n\r\n" +
-         "                     TABELA DE ANÁLISE DE VARIÂNCIA" + "\r\n\r\n\r\n" + D + "\r\n" +
-         "FV                  " + " " + "  GL" + " " + "                SQ" + " " + "               QM" +
-         " " + "        Fc" + " " + " Pr>Fc" + "\r\n" + D + "\r\n";
+    s += D + "\r\n\r\n" + " Variável analisada: " + response + "\r\n\r\n" +
+         " Opção de transformação: " + TransformationReportText(transformation) + "\r\n\r\n" + D +
+         "\r\n\r\n\r\n" + "                     TABELA DE ANÁLISE DE VARIÂNCIA" + "\r\n\r\n\r\n" +
+         D + "\r\n" + "FV                  " + " " + "  GL" + " " + "                SQ" + " " +
+         "               QM" + " " + "        Fc" + " " + " Pr>Fc" + "\r\n" + D + "\r\n";
     bool legend = false;
     int errorNumber = 0;
     for (size_t k = 0; k < t.rows.size(); ++k) {
@@ -296,23 +310,26 @@ std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>
     }
     s += D + "\r\n";
     s += "Total corrigido     " + std::string(" ") + FormatI(t.total.gl, 4) + " " +
-         (t.total.sq > 1e9L ? FormatE(t.total.sq, 18) : FormatF(t.total.sq, 18, 6)) + "\r\n" + D + "\r\n";
+         (t.total.sq > 1e9L ? FormatE(t.total.sq, 18) : FormatF(t.total.sq, 18, 6)) + "\r\n" + D +
+         "\r\n";
     for (size_t e = 0; e < t.cv.size(); ++e) {
         s += numErros > 1 ? "CV " + std::to_string(e + 1) + " (%) = " : std::string("CV  (%) = ");
         s += FormatF(t.cv[e], 18, 2) + "\r\n";
     }
-    s += "Média geral: " + FormatF(t.med, 18, 7) + "      Número de observações: " +
-         FormatF(t.n_obsg, 12, 0) + "\r\n" + D + "\r\n";
+    s += "Média geral: " + FormatF(t.med, 18, 7) +
+         "      Número de observações: " + FormatF(t.n_obsg, 12, 0) + "\r\n" + D + "\r\n";
     if (t.excluded > 0)
         s += "Obs.: " + std::to_string(t.excluded) +
              " registro(s) com valores ausentes excluído(s) da análise.\r\n";
     if (t.unbalanced)
-        s += "Obs.: delineamento desbalanceado; somas de quadrados calculadas pelo método para dados "
+        s += "Obs.: delineamento desbalanceado; somas de quadrados calculadas pelo método para "
+             "dados "
              "balanceados.\r\n";
     s += "\r\n";
     if (legend) {
         s += "Obs. Codificações usadas para as FV do quadro de ANAVA\r\n" + D + "\r\n";
-        for (size_t k = 0; k < lines.size(); ++k) s += std::to_string(k + 1) + ": " + lines[k] + "\r\n";
+        for (size_t k = 0; k < lines.size(); ++k)
+            s += std::to_string(k + 1) + ": " + lines[k] + "\r\n";
         s += D + "\r\n\r\n\r\n\r\n";
     }
     s += "\r\n\r\n\r\n";

@@ -59,7 +59,8 @@ struct Var_Q_Anava {
 class CellSums {
 public:
     // `centred[r]` for every record r listed in `order`.
-    CellSums(ModelData& data, const std::vector<long double>& centred, const std::vector<int>& order);
+    CellSums(ModelData& data, const std::vector<long double>& centred,
+             const std::vector<int>& order);
 
     struct Result {
         long double sq = 0;
@@ -89,7 +90,7 @@ private:
 
 // How a line's variables enter its sum of squares.
 struct LineTerm {
-    LineKind kind = LineKind::MainEffect;      // identifica_FV
+    LineKind kind = LineKind::MainEffect; // identifica_FV
     LineKind computation = LineKind::MainEffect;
     std::vector<int> variables; // model variable indices, line order
     std::vector<int> nested;    // nested terms: before the parentheses
@@ -126,7 +127,8 @@ bool ProportionalFrequencies(ModelData& data, const std::vector<std::vector<int>
 
 // The classifications of the model's variables: each variable with the
 // variables it is nested in (through the nested terms, transitively).
-std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms, int variableCount);
+std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms,
+                                              int variableCount);
 
 // The report text of the table (heading, rows, total, CV, general mean, the
 // notes and the legend of long lines). `lines` are the model lines with the

@@ -13,7 +13,8 @@ namespace quenda {
 
 long double HarmonicMeanCount(const std::vector<LevelMean>& levels) {
     long double s = 0;
-    for (const auto& l : levels) s += 1 / l.count;
+    for (const auto& l : levels)
+        s += 1 / l.count;
     return levels.empty() ? 0 : static_cast<long double>(levels.size()) / s;
 }
 
@@ -41,7 +42,8 @@ long double MeansTest::StandardError() const {
     return std::sqrt(v);
 }
 
-std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long double>& y, long double dms) {
+std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long double>& y,
+                                                        long double dms) {
     const int k = static_cast<int>(y.size());
     std::vector<std::pair<int, int>> groups;
     for (int i = 1; i <= k; ++i) {
@@ -56,8 +58,12 @@ std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long d
 namespace {
 
 // The significance levels the tests accept.
-long double UsualAlpha(long double alpha) { return alpha >= 0.5L || alpha <= 0 ? 0.05L : alpha; }
-long double TukeyRange(long double alpha) { return std::clamp(alpha, 0.01L, 0.1L); }
+long double UsualAlpha(long double alpha) {
+    return alpha >= 0.5L || alpha <= 0 ? 0.05L : alpha;
+}
+long double TukeyRange(long double alpha) {
+    return std::clamp(alpha, 0.01L, 0.1L);
+}
 
 // The single-difference tests: how each corrects its level and finds its DMS
 // from k, nu, alpha and the standard error sqrt(QM / r_h).
@@ -80,8 +86,8 @@ long double LsdDms(int, int nu, long double alpha, long double se, CriticalValue
 }
 
 const SingleDifferenceMethod kSingleDifference[] = {
-    {Procedure::Tukey, "   Teste Tukey para a FV ", [](long double a) { return TukeyRange(UsualAlpha(a)); },
-     TukeyDms},
+    {Procedure::Tukey, "   Teste Tukey para a FV ",
+     [](long double a) { return TukeyRange(UsualAlpha(a)); }, TukeyDms},
     {Procedure::Bonferroni, "   Teste t (Bonferroni) para a FV ", UsualAlpha, BonferroniDms},
     {Procedure::Lsd, "   Teste t (LSD) para a FV ", UsualAlpha, LsdDms},
 };
@@ -94,7 +100,8 @@ const SingleDifferenceMethod* FindSingleDifference(int code) {
 
 std::vector<long double> Means(const std::vector<LevelMean>& levels) {
     std::vector<long double> y;
-    for (const auto& l : levels) y.push_back(l.mean);
+    for (const auto& l : levels)
+        y.push_back(l.mean);
     return y;
 }
 
@@ -105,19 +112,22 @@ void SnkTest(MeansTest& t, CriticalValues& cv) {
     t.snk.clear();
     t.tracos.clear();
     for (int p = k; p >= 2; --p) {
-        const long double dms = t.error.gl >= 1 ? cv.StudentizedRange(p, t.error.gl, 1 - t.alpha) * se : 0;
+        const long double dms =
+            t.error.gl >= 1 ? cv.StudentizedRange(p, t.error.gl, 1 - t.alpha) * se : 0;
         t.snk.emplace_back(p, dms);
         for (int i = 1; i <= k - p + 1; ++i) {
             const int j = i + p - 1;
             if (!(y[static_cast<size_t>(j - 1)] <= y[static_cast<size_t>(i - 1)] + dms)) continue;
-            const bool inside = std::any_of(t.tracos.begin(), t.tracos.end(),
-                                            [&](const auto& g) { return g.first <= i && j <= g.second; });
+            const bool inside = std::any_of(t.tracos.begin(), t.tracos.end(), [&](const auto& g) {
+                return g.first <= i && j <= g.second;
+            });
             if (!inside) t.tracos.emplace_back(i, j);
         }
     }
     for (int i = 1; i <= k; ++i) {
-        const bool covered = std::any_of(t.tracos.begin(), t.tracos.end(),
-                                         [&](const auto& g) { return g.first <= i && i <= g.second; });
+        const bool covered = std::any_of(t.tracos.begin(), t.tracos.end(), [&](const auto& g) {
+            return g.first <= i && i <= g.second;
+        });
         if (!covered) t.tracos.emplace_back(i, i);
     }
 }
@@ -142,8 +152,8 @@ void RunMeansTest(MeansTest& t, long double alpha, CriticalValues& critical) {
         return;
     case Procedure::ScottKnott: {
         t.alpha = alpha >= 1 || alpha <= 0 ? 0.05L : alpha;
-        const long double se = t.StandardError();
-        t.tracos = ScottKnottGroups(Means(t.means), t.error.gl, se * se, t.alpha);
+        (void)t.StandardError(); // a negative error mean square ends the option
+        t.tracos = ScottKnottGroups(Means(t.means), t.error.gl, t.error.qm / t.rh, t.alpha);
         return;
     }
     default:
@@ -160,11 +170,14 @@ std::string RenderMeansTest(const MeansTest& t, char sep) {
     std::string s;
     if (const auto* method = FindSingleDifference(t.procedure)) {
         s += D + "\r\n" + method->title + t.variable + "\r\n" + D + "\r\n\r\n\r\n";
-        s += "DMS: " + FormatG(t.dms, sep) + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n\r\n\r\n";
+        s += "DMS: " + FormatG(t.dms, sep) + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D +
+             "\r\n\r\n\r\n";
     } else if (t.procedure == static_cast<int>(Procedure::Snk)) {
-        s += D + "\r\n" + "Teste SNK para a FV " + t.variable + "\r\n" + "Médias" + "                DMS " +
-             "\r\n" + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n";
-        for (const auto& [p, dms] : t.snk) s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";
+        s += D + "\r\n" + "Teste SNK para a FV " + t.variable + "\r\n" + "Médias" +
+             "                DMS " + "\r\n" + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D +
+             "\r\n";
+        for (const auto& [p, dms] : t.snk)
+            s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";
         s += D + "\r\n";
     } else if (t.procedure == static_cast<int>(Procedure::ScottKnott)) {
         s += D + "\r\n" + "Teste Scott-Knott (1974) para a FV " + t.variable + "\r\n" + D + "\r\n";
@@ -172,11 +185,13 @@ std::string RenderMeansTest(const MeansTest& t, char sep) {
     }
     s += "Média harmonica do número de repetições (r): " + FormatG(t.rh, sep) + "\r\n" +
          "Erro padrão: " + FormatG(t.StandardError(), sep) + "\r\n" + D + "\r\n\r\n\r\n";
-    s += "Tratamentos                             Médias      Resultados do teste \r\n" + D + "\r\n";
+    s +=
+        "Tratamentos                             Médias      Resultados do teste \r\n" + D + "\r\n";
     const bool scottKnott = t.procedure == static_cast<int>(Procedure::ScottKnott);
     for (int i = 1; i <= static_cast<int>(t.means.size()); ++i) {
         const LevelMean& l = t.means[static_cast<size_t>(i - 1)];
-        s += PadRight(Utf8Prefix(LevelLabel(l.value, sep), 30), 30) + " " + FormatF(l.mean, 16, 6) + " ";
+        s += PadRight(Utf8Prefix(LevelLabel(l.value, sep), 30), 30) + " " + FormatF(l.mean, 16, 6) +
+             " ";
         for (size_t g = 0; g < t.tracos.size(); ++g) {
             const auto [first, last] = t.tracos[g];
             if (first <= i && i <= last)

@@ -42,10 +42,10 @@ struct ProcedureError : std::runtime_error {
 };
 
 struct LevelMean {
-    LevelValue value;    // the level, for printing
+    LevelValue value; // the level, for printing
     long double count = 0;
     long double mean = 0;
-    int position = 0;    // 1-based position in level order
+    int position = 0; // 1-based position in level order
 };
 
 // The error row a procedure uses.
@@ -75,15 +75,15 @@ private:
 };
 
 struct MeansTest {
-    int procedure = 0;        // 1..5 (Procedure codes)
-    std::string variable;     // the field's name
-    long double alpha = 0;    // the level used (after its correction)
+    int procedure = 0;     // 1..5 (Procedure codes)
+    std::string variable;  // the field's name
+    long double alpha = 0; // the level used (after its correction)
     ErrorRow error;
-    long double rh = 0;       // harmonic mean of the counts
-    long double dms = 0;      // Tukey, Bonferroni, LSD
+    long double rh = 0;                           // harmonic mean of the counts
+    long double dms = 0;                          // Tukey, Bonferroni, LSD
     std::vector<std::pair<int, long double>> snk; // (p, DMS_p), p = k down to 2
-    std::vector<LevelMean> means; // sorted ascending
-    std::vector<std::pair<int, int>> tracos; // groups (first, last), 1-based positions
+    std::vector<LevelMean> means;                 // sorted ascending
+    std::vector<std::pair<int, int>> tracos;      // groups (first, last), 1-based positions
 
     long double StandardError() const; // sqrt(QM / r_h)
 };
@@ -91,7 +91,8 @@ struct MeansTest {
 // Groups of a single least significant difference (Tukey, Bonferroni, LSD):
 // from each position i the group (i, last), last the largest j with
 // y(j) <= y(i) + dms, added when it reaches beyond the previous group.
-std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long double>& sorted, long double dms);
+std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long double>& sorted,
+                                                        long double dms);
 
 // Runs the test of `test.procedure` on `test.means` (already sorted) with
 // `alpha` the option's level; fills alpha, dms/snk and tracos. Throws
@@ -101,7 +102,7 @@ void RunMeansTest(MeansTest& test, long double alpha, CriticalValues& critical);
 // The Scott-Knott groups of sorted means (exposed for tests): nu and
 // QM / r_h of the error, alpha the level used.
 std::vector<std::pair<int, int>> ScottKnottGroups(const std::vector<long double>& sorted, int nu,
-                                                   long double qmOverRh, long double alpha);
+                                                  long double qmOverRh, long double alpha);
 
 // The report block of a test (its heading, the harmonic mean, the standard
 // error and one line per level with its groups).

@@ -39,7 +39,8 @@ void Divide(const std::vector<long double>& y, int first, int last, int nu, long
         return;
     }
     long double mean = 0;
-    for (int j = first; j <= last; ++j) mean += y[static_cast<size_t>(j - 1)];
+    for (int j = first; j <= last; ++j)
+        mean += y[static_cast<size_t>(j - 1)];
     mean /= m;
     long double S = 0;
     for (int j = first; j <= last; ++j) {
@@ -76,9 +77,10 @@ void Divide(const std::vector<long double>& y, int first, int last, int nu, long
 } // namespace
 
 std::vector<std::pair<int, int>> ScottKnottGroups(const std::vector<long double>& sorted, int nu,
-                                                   long double qmOverRh, long double alpha) {
+                                                  long double qmOverRh, long double alpha) {
     std::vector<std::pair<int, int>> groups;
-    if (!sorted.empty()) Divide(sorted, 1, static_cast<int>(sorted.size()), nu, qmOverRh, alpha, groups);
+    if (!sorted.empty())
+        Divide(sorted, 1, static_cast<int>(sorted.size()), nu, qmOverRh, alpha, groups);
     return groups;
 }
 

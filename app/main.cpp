@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    // QApplication adopts the user's locale for the C library too; numbers in
+    // reports and files are always written and read with ".", so keep the C
+    // library's numeric conventions ("C"). The user's decimal separator is
+    // passed explicitly where a report asks for it.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Quenda"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quenda"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDA_VERSION));

@@ -42,7 +42,13 @@ Answer QtPrompter::Message(const std::string& text, MessageKind kind, Buttons bu
                            const std::string& title) {
     QMessageBox box(Parent());
     box.setWindowTitle(title.empty() ? QApplication::applicationName() : Q(title));
-    box.setText(Q(text));
+    // Messages break lines with "\r\n", "\n" or a lone "\r"; a plain-text
+    // box only breaks on "\n".
+    QString shown = Q(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown);
     switch (kind) {
     case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
     case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -16,13 +16,15 @@ namespace {
 class StreamPrompter : public Prompter {
 public:
     explicit StreamPrompter(std::ostream& err) : err_(err) {}
-    Answer Message(const std::string& text, MessageKind, Buttons buttons, const std::string&) override {
+    Answer Message(const std::string& text, MessageKind, Buttons buttons,
+                   const std::string&) override {
         std::string t = text;
         std::replace(t.begin(), t.end(), '\r', '\n');
         err_ << t << '\n';
         return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
     }
-    std::optional<std::string> AskText(const std::string&, const std::string&, const std::string&) override {
+    std::optional<std::string> AskText(const std::string&, const std::string&,
+                                       const std::string&) override {
         return std::nullopt;
     }
     std::optional<FileChoice> AskOpenFile(const FileRequest&) override { return std::nullopt; }
@@ -49,8 +51,10 @@ int Lookup(const Named (&table)[N], const std::string& value, const std::string&
     for (const auto& n : table)
         if (value == n.name) return n.code;
     std::string allowed;
-    for (const auto& n : table) allowed += std::string(allowed.empty() ? "" : ", ") + n.name;
-    throw BadInput(where + ": valor desconhecido \"" + value + "\" (valores aceitos: " + allowed + ")");
+    for (const auto& n : table)
+        allowed += std::string(allowed.empty() ? "" : ", ") + n.name;
+    throw BadInput(where + ": valor desconhecido \"" + value + "\" (valores aceitos: " + allowed +
+                   ")");
 }
 
 const std::string& String(const nlohmann::json& v, const std::string& where) {
@@ -80,11 +84,13 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
     if (!spec.contains("model")) throw BadInput("a chave \"model\" é obrigatória");
     std::vector<std::string> model;
     const auto& modelJson = Array(spec["model"], "model");
-    for (size_t i = 0; i < modelJson.size(); ++i) model.push_back(String(modelJson[i], "model[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < modelJson.size(); ++i)
+        model.push_back(String(modelJson[i], "model[" + std::to_string(i) + "]"));
     if (static_cast<int>(model.size()) > kMaxModelLines - 1)
         throw BadInput("model: no máximo " + std::to_string(kMaxModelLines - 1) + " linhas");
     if (!ModelDialog::CheckModelLines(model, prompter)) throw BadInput("model: o modelo tem erros");
-    for (const auto& line : model) o.lines.push_back({line, {}});
+    for (const auto& line : model)
+        o.lines.push_back({line, {}});
     if (!CheckRunInput(table, o, prompter))
         throw BadInput("model: o modelo não pode ser analisado com a tabela " + dataFileName);
 
@@ -94,16 +100,23 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
         for (size_t i = 0; i < opts.size(); ++i) {
             const std::string where = "options[" + std::to_string(i) + "]";
             RequireKnownKeys(opts[i], {"line", "procedure", "split", "alpha"}, where);
-            if (!opts[i].contains("line")) throw BadInput(where + ": a chave \"line\" é obrigatória");
-            if (!opts[i].contains("procedure")) throw BadInput(where + ": a chave \"procedure\" é obrigatória");
+            if (!opts[i].contains("line"))
+                throw BadInput(where + ": a chave \"line\" é obrigatória");
+            if (!opts[i].contains("procedure"))
+                throw BadInput(where + ": a chave \"procedure\" é obrigatória");
             const std::string& line = String(opts[i]["line"], where + ".line");
-            auto it = std::find_if(o.lines.begin(), o.lines.end(), [&](const auto& l) { return l.text == line; });
-            if (it == o.lines.end()) throw BadInput(where + ".line: \"" + line + "\" não é uma linha do modelo");
-            if (IsErrorLine(line)) throw BadInput(where + ": Essa fonte de variação é erro e não se pode fazer teste!");
+            auto it = std::find_if(o.lines.begin(), o.lines.end(),
+                                   [&](const auto& l) { return l.text == line; });
+            if (it == o.lines.end())
+                throw BadInput(where + ".line: \"" + line + "\" não é uma linha do modelo");
+            if (IsErrorLine(line))
+                throw BadInput(where +
+                               ": Essa fonte de variação é erro e não se pode fazer teste!");
             if (static_cast<int>(it->options.size()) >= kMaxOptionsPerLine)
                 throw BadInput(where + ": Limite de opções para essa FV foi ultrapassado!");
             LineOption opt;
-            opt.procedure = Lookup(kProcedures, String(opts[i]["procedure"], where + ".procedure"), where + ".procedure");
+            opt.procedure = Lookup(kProcedures, String(opts[i]["procedure"], where + ".procedure"),
+                                   where + ".procedure");
             if (opts[i].contains("alpha")) {
                 const auto& a = opts[i]["alpha"];
                 if (!a.is_number()) throw BadInput(where + ".alpha: um número era esperado");
@@ -113,13 +126,16 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             const bool splits = kind == LineKind::Interaction || kind == LineKind::Nested;
             if (splits) {
                 if (!opts[i].contains("split"))
-                    throw BadInput(where + ": a chave \"split\" (a variável a desdobrar) é obrigatória para \"" +
-                                   line + "\"");
+                    throw BadInput(
+                        where +
+                        ": a chave \"split\" (a variável a desdobrar) é obrigatória para \"" +
+                        line + "\"");
                 const std::string& var = String(opts[i]["split"], where + ".split");
                 const auto names = VariablesOfLine(line, fields).names;
                 auto pos = std::find(names.begin(), names.end(), var);
                 if (pos == names.end())
-                    throw BadInput(where + ".split: \"" + var + "\" não é uma variável de \"" + line + "\"");
+                    throw BadInput(where + ".split: \"" + var + "\" não é uma variável de \"" +
+                                   line + "\"");
                 opt.split = static_cast<int>(pos - names.begin()) + 1;
             } else if (opts[i].contains("split")) {
                 throw BadInput(where + ".split: só se desdobram interações e termos aninhados");
@@ -139,15 +155,18 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
         RequireKnownKeys(resp[i], {"name", "transforms"}, where);
         if (!resp[i].contains("name")) throw BadInput(where + ": a chave \"name\" é obrigatória");
         const std::string& name = String(resp[i]["name"], where + ".name");
-        if (table.FieldIndex(name) < 0) throw BadInput(where + ".name: \"" + name + "\" não é um campo da tabela");
+        if (table.FieldIndex(name) < 0)
+            throw BadInput(where + ".name: \"" + name + "\" não é um campo da tabela");
         const int before = chooser.nva;
         chooser.Click(name, model, prompter);
-        if (chooser.nva == before) throw BadInput(where + ".name: \"" + name + "\" não pode ser analisada");
+        if (chooser.nva == before)
+            throw BadInput(where + ".name: \"" + name + "\" não pode ser analisada");
         ResponseSetup r{name, {}};
         if (resp[i].contains("transforms")) {
             const auto& tr = Array(resp[i]["transforms"], where + ".transforms");
             if (static_cast<int>(tr.size()) > kMaxTransformations)
-                throw BadInput(where + ".transforms: Limite de opções para essa FV foi ultrapassado!");
+                throw BadInput(where +
+                               ".transforms: Limite de opções para essa FV foi ultrapassado!");
             for (size_t k = 0; k < tr.size(); ++k) {
                 const std::string w = where + ".transforms[" + std::to_string(k) + "]";
                 r.transformations.push_back(Lookup(kTransforms, String(tr[k], w), w));
@@ -158,8 +177,8 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
     return o;
 }
 
-int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table, const std::string& dataFileName,
-                    RunContext& ctx) {
+int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
+                    const std::string& dataFileName, RunContext& ctx) {
     StreamPrompter prompter(ctx.err);
     AnovaOptions options = AnovaOptionsFromJson(spec, table, dataFileName, prompter);
     options.decimalSeparator = ctx.decimalSeparator;

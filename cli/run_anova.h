@@ -31,7 +31,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
                                   const std::string& dataFileName, Prompter& prompter);
 
 // Everything after loading the data: options, run, report on ctx.out.
-int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table, const std::string& dataFileName,
-                    RunContext& ctx);
+int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
+                    const std::string& dataFileName, RunContext& ctx);
 
 } // namespace quenda::cli

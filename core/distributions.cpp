@@ -147,9 +147,20 @@ long double probFSeries(long double df1, long double df2, long double f) {
     long double rx = x / cx;
     if (ns == 0) rx = x;
     long double temp = q - i;
-    // The series terminates by the tolerance; the bound only stops a
-    // non-finite or absurdly slow run (huge degrees of freedom).
-    for (long iter = 0; iter < 20000000L; ++iter) {
+    // Once the finite part of Soper's reduction is used up (ns < 0) the terms
+    // fall geometrically with a ratio that rises towards x, so what is left
+    // after a term t is at most t x / (1 - x). With an odd numerator df and a
+    // large denominator df, x is close to 1 and stopping on the size of the
+    // term alone (5e-6) leaves far more: ProbF(3, 1000, 1.019) was 2.6e-4
+    // off, ProbF(3, 10000, 1.019) 2.2e-3, ProbF(3, 100000, 1.019) 1.7e-2.
+    // When the series stops with that bound on the rest above 1e-5 of the
+    // sum (the accuracy the F probabilities are documented to have), the sum
+    // is taken from the incomplete beta's continued fraction instead.
+    // Where the term test alone ensures it (every finite series, x <= 2/3,
+    // few denominator df) the series' value stands unchanged.
+    const long double tailFactor = x / cx;
+    bool converged = false;
+    for (long iter = 0; iter < 1000000L; ++iter) {
         term = term * temp * rx / (p + i);
         sum = sum + term;
         if (!std::isfinite(term)) break;
@@ -162,7 +173,22 @@ long double probFSeries(long double df1, long double df2, long double f) {
             temp = S;
             S = S + 1.0L;
         }
-        if (std::fabs(term) < 5e-6L && std::fabs(term) < 5e-6L * sum) break;
+        if (std::fabs(term) < 5e-6L && std::fabs(term) < 5e-6L * sum) {
+            converged = ns >= 0 || std::fabs(term) * tailFactor <= 1e-5L * std::fabs(sum);
+            break;
+        }
+    }
+    if (!converged && std::isfinite(sum) && x > 0 && x < 1) {
+        int fault = 0;
+        // I_x(p, q) by the continued fraction (IncBeta's second argument is
+        // the shape attached to x), carrying the same ln B from Stirling's
+        // series as the series' value, so that only the truncation changes.
+        const long double ratio = IncBeta(fault, q, p, x);
+        const long double lnBExact = LnGamma(fault, p) + LnGamma(fault, q) - LnGamma(fault, p + q);
+        if (fault == 0) {
+            const long double value = ratio * std::exp(lnBExact - lnB);
+            return flip ? 1.0L - value : value;
+        }
     }
     const long double value = sum * std::exp(p * std::log(x) + (q - 1.0L) * std::log(cx) - lnB) / p;
     return flip ? 1.0L - value : value;
@@ -466,6 +492,13 @@ long double QuantilF(int df1, int df2, long double p) {
             break;
         }
     }
+    // The secant can also settle on its own guard: for an extreme p (say
+    // 1e-6 from either end) its first step overshoots below 0, it restarts
+    // at 0.001 and may stop there with |d| < 1e-4; QuantilF(10, 10, 0.999999)
+    // came out 0.001 for the exact 40.02. An answer whose probability misses
+    // p by more than 1 % of the upper tail is therefore found again by
+    // bisection; the ordinary answers (within about 1e-6 of p) stand.
+    if (settled && !(std::fabs(ProbF(a, b, l) - c) <= 1e-2L * (1.0L - c))) settled = false;
     if (!settled) l = quantilFBisect(a, b, c);
     return upper ? l : 1.0L / l;
 }

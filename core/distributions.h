@@ -16,7 +16,10 @@
 //   Student t     exact forms for 1-4 df, Hill's normalizing transformation
 //                 (Hill 1970, ACM 395) and Hill's inverse (ACM 396)
 //   F             Soper's reduction as in AS 63 (Majumder & Bhattacharjee
-//                 1973), Peizer-Pratt normal approximation, secant inverse
+//                 1973), with the incomplete beta's continued fraction where
+//                 the series' geometric tail is too slow to stop on its term
+//                 (odd numerator df, many denominator df); Peizer-Pratt
+//                 normal approximation; secant inverse
 //   chi-square    AS 91 (Best & Roberts 1975); Wilson-Hilferty; AS 239
 //                 (Shea 1988) for the incomplete gamma
 //   beta          continued fraction by the modified Lentz method

@@ -5,11 +5,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <vector>
 
 namespace quenda {
 
 namespace {
+
+// printf follows LC_NUMERIC, and a GUI toolkit sets it from the user's
+// settings; the report formats always print ".", so they format in "C".
+class CNumericLocale {
+public:
+    CNumericLocale() : old_(uselocale(Locale())) {}
+    ~CNumericLocale() { uselocale(old_); }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    static locale_t Locale() {
+        static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        return c;
+    }
+    locale_t old_;
+};
 
 std::string printfLong(const char* fmt, int a, int b, long double x) {
     char buf[128];
@@ -44,6 +62,7 @@ std::string nonFinite(long double x) {
 } // namespace
 
 std::string FormatF(long double x, int width, int decimals) {
+    CNumericLocale cLocale;
     if (!std::isfinite(x)) return PadLeft(nonFinite(x), width);
     if (decimals < 0) decimals = 0;
     std::string s = printfLong("%*.*Lf", width, decimals, x);
@@ -55,6 +74,7 @@ std::string FormatF(long double x, int width, int decimals) {
 }
 
 std::string FormatE(long double x, int width) {
+    CNumericLocale cLocale;
     if (width < 10) width = 10;
     if (!std::isfinite(x)) return PadLeft(nonFinite(x), width);
     const int digits = width - 9;
@@ -83,6 +103,7 @@ std::string FormatI(long long n, int width) {
 }
 
 std::string FormatG(long double x, char decimalSeparator) {
+    CNumericLocale cLocale;
     if (!std::isfinite(x)) return nonFinite(x);
     if (x == 0) return "0";
     // Round to 15 significant digits first; the notation depends on the

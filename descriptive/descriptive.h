@@ -34,17 +34,18 @@ enum class SampleScope {
     SelectedObservations, // records firstObservation ... lastObservation
 };
 
-inline constexpr int kDefaultDecimals = 12;
-inline constexpr long double kDefaultAlpha = 0.05L;
+inline constexpr int kDescriptiveDecimals = 12;
+inline constexpr long double kDescriptiveAlpha = 0.05L;
 // A grouped analysis handles tables of at most this many fields.
 inline constexpr int kMaxGroupedFields = 60;
+// Message texts break their lines with "\n" (two lines in the message box).
 inline constexpr const char* kTooManyFieldsMessage =
-    "Quenda não suporta análises com mais de 60 variáveis\rSelecione menos de 60 variáveis  do seu arquivo!";
+    "Quenda não suporta análises com mais de 60 variáveis\nSelecione menos de 60 variáveis  do seu arquivo!";
 
 struct DescriptiveOptions {
     std::vector<int> variables; // field indices; analysed in field order, text fields skipped
-    int decimals = kDefaultDecimals;  // 0 ... 19
-    long double alpha = kDefaultAlpha; // 0 ... 0.5
+    int decimals = kDescriptiveDecimals;  // 0 ... 19
+    long double alpha = kDescriptiveAlpha; // 0 ... 0.5
     bool histogram = false;      // chart of the frequency distribution
     bool normality = false;
     bool percentiles = false;
@@ -94,7 +95,7 @@ struct SampleAnalysis {
 };
 
 struct DescriptiveResult {
-    int decimals = kDefaultDecimals;
+    int decimals = kDescriptiveDecimals;
     bool frequencyTable = false; // print the frequency table
     bool histogram = false;      // show the chart
     bool normalCurve = false;

@@ -12,13 +12,13 @@ namespace quenda {
 
 int ParseDecimals(const std::string& text) {
     auto d = ParseInt(text);
-    if (!d || *d < 0 || *d > 19) return kDefaultDecimals;
+    if (!d || *d < 0 || *d > 19) return kDescriptiveDecimals;
     return *d;
 }
 
 long double ParseAlpha(const std::string& text) {
     auto a = ParseReal(text);
-    if (!a || *a < 0 || *a > 0.5L) return kDefaultAlpha;
+    if (!a || *a < 0 || *a > 0.5L) return kDescriptiveAlpha;
     return *a;
 }
 

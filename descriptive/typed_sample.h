@@ -15,11 +15,12 @@
 
 namespace quenda {
 
+// Message texts break their lines with "\n" (two lines in the message box).
 inline constexpr const char* kTypedSampleEmpty =
-    "O  valor  deve  n  ser  >  1.  Seu  arquivo\rprovavelmente não está digitado devidamente!";
+    "O  valor  deve  n  ser  >  1.  Seu  arquivo\nprovavelmente não está digitado devidamente!";
 inline constexpr const char* kTypedValueInvalid = "O valor deve ser um número real!";
 inline constexpr const char* kTypedValueInvalidEnter =
-    "O valor deve ser um número real\r ou as decimais devem ser separadas por ponto!";
+    "O valor deve ser um número real\n ou as decimais devem ser separadas por ponto!";
 inline constexpr int kTypedMaxClasses = 100;
 
 struct TypedSampleResult {

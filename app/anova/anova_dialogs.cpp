@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/anova/anova_dialogs.h"
 
+#include "app/app_context.h"
+#include "app/data/graph_form.h"
+#include "app/shell/main_window.h"
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -21,8 +25,12 @@ namespace quenda {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 // Buttons never act as the dialog's default: Enter belongs to the editors.
 QPushButton* Button(const char* caption, QWidget* parent, const char* name) {
@@ -33,18 +41,22 @@ QPushButton* Button(const char* caption, QWidget* parent, const char* name) {
     return b;
 }
 
-QLabel* Label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+QLabel* Label(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
 
 void FillList(QListWidget* list, const std::vector<std::string>& items) {
     list->clear();
-    for (const auto& i : items) list->addItem(Q(i));
+    for (const auto& i : items)
+        list->addItem(Q(i));
 }
 
 } // namespace
 
 // ---- model dialog
 
-TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
+TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("Form_modelo"));
     setWindowTitle(QString::fromUtf8("TABELA DE ANÁLISE DE VARIÂNCIA"));
     Edit_FV = new QLineEdit(this);
@@ -72,11 +84,13 @@ TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent) : QDialog(parent
     left->addWidget(Label("Fontes de variação:", this));
     left->addWidget(Edit_FV);
     auto* symbols = new QHBoxLayout;
-    for (auto* b : {Btn_erro, Butt_Ast, Btt_Par_ab, Butt_p_fechar}) symbols->addWidget(b);
+    for (auto* b : {Btn_erro, Butt_Ast, Btt_Par_ab, Butt_p_fechar})
+        symbols->addWidget(b);
     left->addLayout(symbols);
     left->addWidget(LB_Anova);
     auto* edits = new QHBoxLayout;
-    for (auto* b : {Butt_add, Btn_Remove, Bt_limp}) edits->addWidget(b);
+    for (auto* b : {Butt_add, Btn_Remove, Bt_limp})
+        edits->addWidget(b);
     left->addLayout(edits);
     auto* right = new QVBoxLayout;
     right->addWidget(Label("Variáveis do arquivo", this));
@@ -94,7 +108,8 @@ TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent) : QDialog(parent
     grid->addLayout(bottom, 1, 0, 1, 2);
 
     connect(Edit_FV, &QLineEdit::returnPressed, this, &TForm_modelo::Adicionar);
-    connect(Edit_FV, &QLineEdit::textEdited, this, [this](const QString& t) { logic_.Edit_FV = S(t); });
+    connect(Edit_FV, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_.Edit_FV = S(t); });
     connect(Butt_add, &QPushButton::clicked, this, &TForm_modelo::Adicionar);
     connect(Btn_Remove, &QPushButton::clicked, this, &TForm_modelo::Remover);
     connect(Bt_limp, &QPushButton::clicked, this, &TForm_modelo::Limpar);
@@ -122,6 +137,30 @@ TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent) : QDialog(parent
     ListBox_Variaveis->installEventFilter(this);
 }
 
+TForm_modelo::TForm_modelo(AppContext& ctx, QWidget* parent)
+    : TForm_modelo(ctx.prompter(), parent) {
+    TableHooks h;
+    TGraphForm* graph = &ctx.GraphForm();
+    // "Abrir arquivo" closes the table (asking to save unsaved edits) and
+    // lets the user open one; when the close is cancelled the open table stays.
+    h.close = [graph] { graph->CloseTableWithPrompt(); };
+    h.open = [graph] {
+        if (!graph->Active()) graph->LoadTable();
+    };
+    h.active = [graph] { return graph->Active(); };
+    h.fieldNames = [graph] {
+        std::vector<std::string> names;
+        if (const DataTable* t = graph->Table1())
+            for (int c = 0; c < t->FieldCount(); ++c)
+                names.push_back(t->Field(c).name);
+        return names;
+    };
+    h.fileName = [graph] { return graph->FCurrentFileName().toStdString(); };
+    TQuenda1* main = &ctx.MainWindow();
+    h.help = [main] { main->Conteudo(); };
+    SetTableHooks(std::move(h));
+}
+
 void TForm_modelo::Prepare() {
     logic_.Reset();
     logic_.tableActive = hooks_.active && hooks_.active();
@@ -145,7 +184,9 @@ void TForm_modelo::Refresh() {
     FillList(LB_Anova, logic_.LB_Anova);
 }
 
-void TForm_modelo::RefreshFields() { FillList(ListBox_Variaveis, logic_.ListBox_Variaveis); }
+void TForm_modelo::RefreshFields() {
+    FillList(ListBox_Variaveis, logic_.ListBox_Variaveis);
+}
 
 void TForm_modelo::Adicionar() {
     logic_.Edit_FV = S(Edit_FV->text());
@@ -155,7 +196,9 @@ void TForm_modelo::Adicionar() {
 }
 
 void TForm_modelo::Remover() {
-    const int selected = LB_Anova->currentItem() && LB_Anova->currentItem()->isSelected() ? LB_Anova->currentRow() : -1;
+    const int selected = LB_Anova->currentItem() && LB_Anova->currentItem()->isSelected()
+                             ? LB_Anova->currentRow()
+                             : -1;
     if (selected < 0) return;
     logic_.Remove(selected);
     Refresh();
@@ -212,25 +255,29 @@ void TForm_modelo::closeEvent(QCloseEvent* e) {
 
 void TForm_modelo::keyPressEvent(QKeyEvent* e) {
     // Esc does not close the dialog by itself; Enter belongs to the line editor.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
     QDialog::keyPressEvent(e);
 }
 
 bool TForm_modelo::eventFilter(QObject* o, QEvent* e) {
-    if (o == Edit_FV && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    if (o == Edit_FV && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         if (logic_.Escape(prompter_)) close();
         return true;
     }
     if (o == ListBox_Variaveis && e->type() == QEvent::FocusIn)
         Lb_Doub_Clik->setText(QString::fromUtf8("Dê um duplo clique para adicionar FV"));
     if (o == ListBox_Variaveis && e->type() == QEvent::FocusOut)
-        Lb_Doub_Clik->setText(QString::fromUtf8("Dê preferência aos duplos cliques nas variáveis ao invés de digitá-las"));
+        Lb_Doub_Clik->setText(QString::fromUtf8(
+            "Dê preferência aos duplos cliques nas variáveis ao invés de digitá-las"));
     return QDialog::eventFilter(o, e);
 }
 
 // ---- complex variance
 
-TForm_Var_Camp::TForm_Var_Camp(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
+TForm_Var_Camp::TForm_Var_Camp(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("Form_Var_Camp"));
     setWindowTitle(QString::fromUtf8("Variâncias complexas"));
     Ed_b = new QLineEdit(this);
@@ -246,7 +293,8 @@ TForm_Var_Camp::TForm_Var_Camp(Prompter& prompter, QWidget* parent) : QDialog(pa
     Lb_numerros = new QLabel(this);
     Bt_ok = Button("Ok", this, "Bt_ok");
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Label("Digite os valores correspondentes da variância complexa", this), 0, 0, 1, 4);
+    grid->addWidget(Label("Digite os valores correspondentes da variância complexa", this), 0, 0, 1,
+                    4);
     grid->addWidget(Label("VC = [QMEa + b*QMEb] / k", this), 1, 0, 1, 4);
     grid->addWidget(Label("QMEa", this), 2, 0);
     grid->addWidget(Ed_qma, 2, 1);
@@ -261,10 +309,14 @@ TForm_Var_Camp::TForm_Var_Camp(Prompter& prompter, QWidget* parent) : QDialog(pa
     connect(Bt_ok, &QPushButton::clicked, this, &TForm_Var_Camp::Ok);
 }
 
+TForm_Var_Camp::TForm_Var_Camp(AppContext& ctx, QWidget* parent)
+    : TForm_Var_Camp(ctx.prompter(), parent) {}
+
 void TForm_Var_Camp::Prepare(int numErros, ComplexVariance& cv) {
     numErros_ = numErros;
     target_ = &cv;
-    Lb_numerros->setText(QString::fromUtf8("Número de erros da TABELA de ANAVA é: ") + QString::number(numErros));
+    Lb_numerros->setText(QString::fromUtf8("Número de erros da TABELA de ANAVA é: ") +
+                         QString::number(numErros));
 }
 
 void TForm_Var_Camp::Exec(int numErros, ComplexVariance& cv) {
@@ -274,8 +326,8 @@ void TForm_Var_Camp::Exec(int numErros, ComplexVariance& cv) {
 
 void TForm_Var_Camp::Ok() {
     if (!target_) return;
-    if (ReadComplexVariance(S(Ed_qma->text()), S(Ed_qmb->text()), S(Ed_b->text()), S(Ed_k->text()), numErros_,
-                            *target_, prompter_))
+    if (ReadComplexVariance(S(Ed_qma->text()), S(Ed_qmb->text()), S(Ed_b->text()), S(Ed_k->text()),
+                            numErros_, *target_, prompter_))
         accept();
 }
 
@@ -317,8 +369,12 @@ TForm_Opcao::TForm_Opcao(Prompter& prompter, TForm_Var_Camp& complexDialog, QWid
     connect(Bt_Ok, &QPushButton::clicked, this, &TForm_Opcao::Ok);
 }
 
-void TForm_Opcao::Prepare(const std::string& line, LineKind kind, const std::vector<std::string>& variables,
-                          int numErros, LineOption& option) {
+TForm_Opcao::TForm_Opcao(AppContext& ctx, QWidget* parent)
+    : TForm_Opcao(ctx.prompter(), ctx.Single<TForm_Var_Camp>(), parent) {}
+
+void TForm_Opcao::Prepare(const std::string& line, LineKind kind,
+                          const std::vector<std::string>& variables, int numErros,
+                          LineOption& option) {
     target_ = &option;
     Lb_FV->setText(QString::fromUtf8("FV: ") + Q(line));
     LB_var->clear();
@@ -330,8 +386,8 @@ void TForm_Opcao::Prepare(const std::string& line, LineKind kind, const std::vec
     option.complex.used = complex;
 }
 
-int TForm_Opcao::Exec(const std::string& line, LineKind kind, const std::vector<std::string>& variables,
-                      int numErros, LineOption& option) {
+int TForm_Opcao::Exec(const std::string& line, LineKind kind,
+                      const std::vector<std::string>& variables, int numErros, LineOption& option) {
     Prepare(line, kind, variables, numErros, option);
     return exec();
 }
@@ -340,7 +396,8 @@ void TForm_Opcao::Ok() {
     if (!target_) return;
     logic_.procedure = std::max(0, group_->checkedId());
     logic_.alphaText = S(Edit_alpha->text());
-    const int selected = LB_var->currentItem() && LB_var->currentItem()->isSelected() ? LB_var->currentRow() : -1;
+    const int selected =
+        LB_var->currentItem() && LB_var->currentItem()->isSelected() ? LB_var->currentRow() : -1;
     LineOption chosen = *target_;
     if (logic_.Ok(selected, chosen, prompter_)) {
         *target_ = chosen;
@@ -362,7 +419,8 @@ TForm_Anova1::TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidge
     Bt_ok = Button("Ok", this, "Bt_ok");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
-        Label("Dê um clique na FV para escolher os testes a serem realizados (máximo de 7 por FV):", this));
+        Label("Dê um clique na FV para escolher os testes a serem realizados (máximo de 7 por FV):",
+              this));
     layout->addWidget(LstBox_FV1);
     auto* row = new QHBoxLayout;
     row->addWidget(bt_help);
@@ -370,20 +428,27 @@ TForm_Anova1::TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidge
     row->addWidget(Bt_ok);
     layout->addLayout(row);
     // A double click starts with a click, which already opens the option.
-    connect(LstBox_FV1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ClickLine(LstBox_FV1->row(item)); });
+    connect(LstBox_FV1, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ClickLine(LstBox_FV1->row(item)); });
     connect(Bt_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TForm_Anova1::Prepare(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
-                           int numErros) {
+TForm_Anova1::TForm_Anova1(AppContext& ctx, QWidget* parent)
+    : TForm_Anova1(ctx.prompter(), ctx.Single<TForm_Opcao>(), parent) {
+    TQuenda1* main = &ctx.MainWindow();
+    connect(bt_help, &QPushButton::clicked, this, [main] { main->Conteudo(); });
+}
+
+void TForm_Anova1::Prepare(const std::vector<std::string>& modelWithoutFim,
+                           const std::vector<std::string>& fieldNames, int numErros) {
     logic_.Open(modelWithoutFim);
     fields_ = fieldNames;
     numErros_ = numErros;
     FillList(LstBox_FV1, modelWithoutFim);
 }
 
-int TForm_Anova1::Exec(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
-                       int numErros) {
+int TForm_Anova1::Exec(const std::vector<std::string>& modelWithoutFim,
+                       const std::vector<std::string>& fieldNames, int numErros) {
     Prepare(modelWithoutFim, fieldNames, numErros);
     return exec();
 }
@@ -392,10 +457,13 @@ void TForm_Anova1::ClickLine(int row) {
     if (!logic_.ClickLine(row, prompter_)) return;
     auto& line = logic_.lines[static_cast<size_t>(row)];
     const auto vars = Separa_FV(TermOfLine(line.text), fields_).names;
-    option_.Exec(line.text, logic_.kinds[static_cast<size_t>(row)], vars, numErros_, line.options.back());
+    option_.Exec(line.text, logic_.kinds[static_cast<size_t>(row)], vars, numErros_,
+                 line.options.back());
 }
 
-void TForm_Anova1::closeEvent(QCloseEvent* e) { e->ignore(); }
+void TForm_Anova1::closeEvent(QCloseEvent* e) {
+    e->ignore();
+}
 
 void TForm_Anova1::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) return;
@@ -404,7 +472,8 @@ void TForm_Anova1::keyPressEvent(QKeyEvent* e) {
 
 // ---- response variables
 
-TForm_VarToAnal::TForm_VarToAnal(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
+TForm_VarToAnal::TForm_VarToAnal(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("Form_VarToAnal"));
     setWindowTitle(QString::fromUtf8("Variáveis a serem analisadas"));
     Lb_Var_Arq = new QListWidget(this);
@@ -425,22 +494,29 @@ TForm_VarToAnal::TForm_VarToAnal(Prompter& prompter, QWidget* parent) : QDialog(
     row->addWidget(Bt_remove);
     row->addWidget(Bt_finalizar);
     grid->addLayout(row, 2, 1);
-    connect(Lb_Var_Arq, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ClickField(Lb_Var_Arq->row(item)); });
+    connect(Lb_Var_Arq, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ClickField(Lb_Var_Arq->row(item)); });
     connect(Bt_remove, &QPushButton::clicked, this, &TForm_VarToAnal::Remover);
     connect(Bt_finalizar, &QPushButton::clicked, this, &TForm_VarToAnal::Finalizar);
 }
 
-void TForm_VarToAnal::Prepare(const std::vector<FieldInfo>& fields, const std::vector<std::string>& model) {
+TForm_VarToAnal::TForm_VarToAnal(AppContext& ctx, QWidget* parent)
+    : TForm_VarToAnal(ctx.prompter(), parent) {}
+
+void TForm_VarToAnal::Prepare(const std::vector<FieldInfo>& fields,
+                              const std::vector<std::string>& model) {
     logic_.Open(fields);
     model_ = model;
     finishing_ = false;
     std::vector<std::string> names;
-    for (const auto& f : fields) names.push_back(f.name);
+    for (const auto& f : fields)
+        names.push_back(f.name);
     FillList(Lb_Var_Arq, names);
     Refresh();
 }
 
-int TForm_VarToAnal::Exec(const std::vector<FieldInfo>& fields, const std::vector<std::string>& model) {
+int TForm_VarToAnal::Exec(const std::vector<FieldInfo>& fields,
+                          const std::vector<std::string>& model) {
     Prepare(fields, model);
     return exec();
 }
@@ -457,7 +533,8 @@ void TForm_VarToAnal::ClickField(int row) {
 }
 
 void TForm_VarToAnal::Remover() {
-    const int selected = LB_VToA->currentItem() && LB_VToA->currentItem()->isSelected() ? LB_VToA->currentRow() : -1;
+    const int selected =
+        LB_VToA->currentItem() && LB_VToA->currentItem()->isSelected() ? LB_VToA->currentRow() : -1;
     logic_.Remove(selected);
     Refresh();
 }
@@ -499,9 +576,13 @@ TForm_Op_VA::TForm_Op_VA(QWidget* parent) : QDialog(parent) {
     connect(Bt_Ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TForm_Op_VA::Prepare(const std::string& variable) { Lb_var->setText(Q(variable)); }
+void TForm_Op_VA::Prepare(const std::string& variable) {
+    Lb_var->setText(Q(variable));
+}
 
-int TForm_Op_VA::Chosen() const { return std::max(0, group_->checkedId()); }
+int TForm_Op_VA::Chosen() const {
+    return std::max(0, group_->checkedId());
+}
 
 int TForm_Op_VA::Exec(const std::string& variable) {
     Prepare(variable);
@@ -523,16 +604,21 @@ TForm_Sel_Transf::TForm_Sel_Transf(Prompter& prompter, TForm_Op_VA& choice, QWid
     layout->addWidget(Lb_VA);
     layout->addWidget(Bt_finalizar);
     layout->addWidget(status);
-    connect(Lb_VA, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ClickVariable(Lb_VA->row(item)); });
+    connect(Lb_VA, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { ClickVariable(Lb_VA->row(item)); });
     connect(Bt_finalizar, &QPushButton::clicked, this, &QDialog::accept);
     Lb_VA->installEventFilter(this);
     installEventFilter(this);
 }
 
+TForm_Sel_Transf::TForm_Sel_Transf(AppContext& ctx, QWidget* parent)
+    : TForm_Sel_Transf(ctx.prompter(), ctx.Single<TForm_Op_VA>(), parent) {}
+
 void TForm_Sel_Transf::Prepare(const std::vector<std::string>& responses) {
     logic_.Open(responses);
     FillList(Lb_VA, responses);
-    status->showMessage(QString::fromUtf8("Clique em finalizar quando terminar de escolher as opções"));
+    status->showMessage(
+        QString::fromUtf8("Clique em finalizar quando terminar de escolher as opções"));
 }
 
 int TForm_Sel_Transf::Exec(const std::vector<std::string>& responses) {
@@ -551,7 +637,8 @@ bool TForm_Sel_Transf::eventFilter(QObject* o, QEvent* e) {
     if (o == Lb_VA && e->type() == QEvent::Enter)
         status->showMessage(QString::fromUtf8("Clique na variável para escolher a transformação!"));
     if (o == Lb_VA && e->type() == QEvent::Leave)
-        status->showMessage(QString::fromUtf8("Clique em finalizar quando terminar de escolher as opções"));
+        status->showMessage(
+            QString::fromUtf8("Clique em finalizar quando terminar de escolher as opções"));
     return QDialog::eventFilter(o, e);
 }
 

@@ -37,6 +37,8 @@ class QStatusBar;
 
 namespace quenda {
 
+class AppContext;
+
 // How the model dialog reaches the current data table.
 struct TableHooks {
     std::function<void()> open;   // close the table, then let the user open one
@@ -44,13 +46,15 @@ struct TableHooks {
     std::function<bool()> active; // a table is open
     std::function<std::vector<std::string>()> fieldNames;
     std::function<std::string()> fileName; // full name of the opened file
-    std::function<void()> help;   // open the help file
+    std::function<void()> help;            // open the help file
 };
 
 class TForm_modelo : public QDialog {
     Q_OBJECT
 public:
     TForm_modelo(Prompter& prompter, QWidget* parent = nullptr);
+    // The application's instance: the data table window's table and the help.
+    TForm_modelo(AppContext& ctx, QWidget* parent);
     void SetTableHooks(TableHooks hooks) { hooks_ = std::move(hooks); }
 
     // Resets the dialog (as each time it is shown); `Exec` also runs it
@@ -66,8 +70,8 @@ public:
     QListWidget* LB_Anova;
     QListWidget* ListBox_Variaveis;
     QLabel* Lb_Doub_Clik;
-    QPushButton *Butt_add, *Btn_Remove, *Bt_limp, *Btn_erro, *Butt_Ast, *Btt_Par_ab, *Butt_p_fechar, *Bt_Ab_Arq,
-        *But_fechar, *bt_help, *Bt_fim;
+    QPushButton *Butt_add, *Btn_Remove, *Bt_limp, *Btn_erro, *Butt_Ast, *Btt_Par_ab, *Butt_p_fechar,
+        *Bt_Ab_Arq, *But_fechar, *bt_help, *Bt_fim;
 
 public slots:
     void Adicionar();
@@ -97,6 +101,7 @@ class TForm_Var_Camp : public QDialog {
     Q_OBJECT
 public:
     TForm_Var_Camp(Prompter& prompter, QWidget* parent = nullptr);
+    TForm_Var_Camp(AppContext& ctx, QWidget* parent);
     // Shows the dialog modally for a model with `numErros` error rows; the
     // values read fill `cv` (its flag is set when "Ok" accepted them).
     void Exec(int numErros, ComplexVariance& cv);
@@ -119,13 +124,14 @@ class TForm_Opcao : public QDialog {
     Q_OBJECT
 public:
     TForm_Opcao(Prompter& prompter, TForm_Var_Camp& complexDialog, QWidget* parent = nullptr);
+    TForm_Opcao(AppContext& ctx, QWidget* parent);
     // Prepares the dialog for one option of a line (asks the complex-variance
     // question for interactions and nested lines when the model has two or
     // more error rows) and runs it modally; `option` is filled on "Ok".
-    int Exec(const std::string& line, LineKind kind, const std::vector<std::string>& variables, int numErros,
-             LineOption& option);
-    void Prepare(const std::string& line, LineKind kind, const std::vector<std::string>& variables, int numErros,
-                 LineOption& option);
+    int Exec(const std::string& line, LineKind kind, const std::vector<std::string>& variables,
+             int numErros, LineOption& option);
+    void Prepare(const std::string& line, LineKind kind, const std::vector<std::string>& variables,
+                 int numErros, LineOption& option);
 
     OptionDialog& Logic() { return logic_; }
 
@@ -151,11 +157,12 @@ class TForm_Anova1 : public QDialog {
     Q_OBJECT
 public:
     TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidget* parent = nullptr);
+    TForm_Anova1(AppContext& ctx, QWidget* parent);
     // Each time it is shown: the model lines but "Fim", no options.
-    void Prepare(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
-                 int numErros);
-    int Exec(const std::vector<std::string>& modelWithoutFim, const std::vector<std::string>& fieldNames,
-             int numErros);
+    void Prepare(const std::vector<std::string>& modelWithoutFim,
+                 const std::vector<std::string>& fieldNames, int numErros);
+    int Exec(const std::vector<std::string>& modelWithoutFim,
+             const std::vector<std::string>& fieldNames, int numErros);
 
     OptionsDialog& Logic() { return logic_; }
 
@@ -181,6 +188,7 @@ class TForm_VarToAnal : public QDialog {
     Q_OBJECT
 public:
     TForm_VarToAnal(Prompter& prompter, QWidget* parent = nullptr);
+    TForm_VarToAnal(AppContext& ctx, QWidget* parent);
     void Prepare(const std::vector<FieldInfo>& fields, const std::vector<std::string>& model);
     int Exec(const std::vector<FieldInfo>& fields, const std::vector<std::string>& model);
 
@@ -229,6 +237,7 @@ class TForm_Sel_Transf : public QDialog {
     Q_OBJECT
 public:
     TForm_Sel_Transf(Prompter& prompter, TForm_Op_VA& choice, QWidget* parent = nullptr);
+    TForm_Sel_Transf(AppContext& ctx, QWidget* parent);
     void Prepare(const std::vector<std::string>& responses);
     int Exec(const std::vector<std::string>& responses);
 
@@ -248,13 +257,6 @@ private:
     Prompter& prompter_;
     TForm_Op_VA& choice_;
     TransformDialog logic_;
-};
-
-// The whole chain after the model: options, responses and transformations,
-// as the dialogs fill them. `abandoned` is set when the user gave up.
-struct AnovaSetupResult {
-    bool abandoned = false;
-    AnovaOptions options;
 };
 
 } // namespace quenda

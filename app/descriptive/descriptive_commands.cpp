@@ -2,7 +2,10 @@
 #include "app/descriptive/descriptive_commands.h"
 
 #include "app/app_context.h"
+#include "app/descriptive/descriptive_dialogs.h"
+#include "app/descriptive/histogram_window.h"
 #include "app/report/report_window.h"
+#include "descriptive/typed_sample.h"
 
 namespace quenda {
 
@@ -10,8 +13,24 @@ void RunEstatisticasDescritivasCommand(AppContext& ctx) {
     // These windows keep the designed editor font (Courier New, 13 pixels).
     ctx.OpenAnalysisReportWindow(ReportFont::Designed);
     ctx.FormNotaRich().Limpa();
-    // The chooser "Escolha a forma que vai utilizar" and the dialogs are not
-    // built yet: the command stops here.
+    auto& typing = ctx.Single<TForm_Est_Desc>();
+    typing.Limpa();
+    auto& chooser = ctx.Single<TDialogodeanal>();
+    chooser.exec();
+    if (chooser.Digitar()) {
+        typing.exec();
+        AnalisaAmostraDigitada(ctx, typing.Valores());
+    } else {
+        ctx.Single<TProcDesc>().exec();
+    }
+}
+
+void AnalisaAmostraDigitada(AppContext& ctx, const std::vector<std::string>& typed) {
+    const auto result = AnalyzeTypedSample(typed, ctx.prompter());
+    if (!result) return;
+    ctx.FormNotaRich().AcrescentaTexto(RenderTypedSample(*result));
+    ctx.TransfereRelatorio();
+    ctx.Single<TForm_est_Desc_graf>().Exec(TypedHistogramOf(*result));
 }
 
 } // namespace quenda

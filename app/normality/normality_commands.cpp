@@ -2,19 +2,29 @@
 #include "app/normality/normality_commands.h"
 
 #include "app/app_context.h"
+#include "app/data/graph_form.h"
+#include "app/normality/sw01_dialog.h"
+#include "app/report/report_window.h"
+#include "normality/swilk_tools.h"
 
 namespace quenda {
 
 void RunShapiroWilkAmostraCommand(AppContext& ctx) {
-    (void)ctx; // not built yet
+    TSW01& dialog = ctx.Single<TSW01>();
+    if (dialog.exec() != QDialog::Accepted) return;
+    const DataTable* table = ctx.GraphForm().Table1();
+    SwilkSampleResult result;
+    if (table) result = RunSwilkSample(*table, {dialog.Selecionados()}, ctx.prompter());
+    MostraRelatorioModal(ctx.FormNotaRich(), RenderSwilkSample(result));
+    ctx.GraphForm().CloseTableWithPrompt();
 }
 
 void RunShapiroWilkCoeficientesCommand(AppContext& ctx) {
-    (void)ctx; // not built yet
+    if (auto text = SwilkCoefficientsCommand(ctx.prompter())) MostraRelatorioModal(ctx.FormNotaRich(), *text);
 }
 
 void RunShapiroWilkProbabilidadeCommand(AppContext& ctx) {
-    (void)ctx; // not built yet
+    if (auto text = SwilkProbabilityCommand(ctx.prompter())) MostraRelatorioModal(ctx.FormNotaRich(), *text);
 }
 
 } // namespace quenda

@@ -23,12 +23,14 @@ class CliAnova : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("quenda-anova-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ("quenda-anova-cli-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
-        table_ = test::MakeTable({test::Num("BLOCO", {1, 1, 1, 2, 2, 2}), test::Num("TRAT", {1, 2, 3, 1, 2, 3}),
-                                  test::Txt("NOME", {"a", "b", "c", "a", "b", "c"}),
-                                  test::Num("Y", {10, 14, 20, 12, 16, 22}), test::Num("Z", {1, 2, 3, 4, 5, 7})});
+        table_ = test::MakeTable(
+            {test::Num("BLOCO", {1, 1, 1, 2, 2, 2}), test::Num("TRAT", {1, 2, 3, 1, 2, 3}),
+             test::Txt("NOME", {"a", "b", "c", "a", "b", "c"}),
+             test::Num("Y", {10, 14, 20, 12, 16, 22}), test::Num("Z", {1, 2, 3, 4, 5, 7})});
         SaveTableFile(table_, (dir_ / "ensaio.fdt").string());
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -58,10 +60,12 @@ TEST_F(CliAnova, ReportIsTheAnalysisReport) {
     AnovaOptions o = test::MakeOptions({"BLOCO", "TRAT"}, "Y", {{"TRAT", 1}, {"TRAT", 5}}, {1, 4});
     o.responses.push_back({"Z", {}});
     ScriptedPrompter p;
-    const std::string expected = AnalysedFileText(fs::weakly_canonical(dir_ / "ensaio.fdt").string()) +
-                                 RenderAnova(RunAnova(table_, o, p), ',');
+    const std::string expected =
+        AnalysedFileText(fs::weakly_canonical(dir_ / "ensaio.fdt").string()) +
+        RenderAnova(RunAnova(table_, o, p), ',');
     EXPECT_EQ(out_.str(), expected);
-    EXPECT_NE(out_.str().find(" Opção de transformação: Logarítmo base 10 de Y  - Log10 ( Y )\r\n"), std::string::npos);
+    EXPECT_NE(out_.str().find(" Opção de transformação: Logarítmo base 10 de Y  - Log10 ( Y )\r\n"),
+              std::string::npos);
 }
 
 TEST_F(CliAnova, MessagesGoToTheErrorStream) {
@@ -75,8 +79,10 @@ TEST_F(CliAnova, MessagesGoToTheErrorStream) {
     EXPECT_EQ(Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
         "responses": [{"name": "Z", "transforms": ["ln"]}]})"),
               0);
-    EXPECT_EQ(err_.str(), "Operação ilegal na variável resposta\nEscolha uma opção de transformação adequada para os "
-                          "seus dados\n");
+    EXPECT_EQ(
+        err_.str(),
+        "Operação ilegal na variável resposta\nEscolha uma opção de transformação adequada para os "
+        "seus dados\n");
     EXPECT_NE(out_.str().find("Variável sem transformação"), std::string::npos);
     EXPECT_EQ(out_.str().find("Ln( Y )"), std::string::npos);
 }
@@ -93,8 +99,10 @@ TEST_F(CliAnova, BadInputIsAClearError) {
          "chave desconhecida \"modelo\""},
         {R"({"analysis": "anova", "data": "falta.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}]})",
          "arquivo de dados não encontrado"},
-        {R"({"analysis": "anova", "model": ["TRAT"], "responses": [{"name": "Y"}]})", "\"data\" é obrigatória"},
-        {R"({"analysis": "anova", "data": "ensaio.fdt", "responses": [{"name": "Y"}]})", "\"model\" é obrigatória"},
+        {R"({"analysis": "anova", "model": ["TRAT"], "responses": [{"name": "Y"}]})",
+         "\"data\" é obrigatória"},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "responses": [{"name": "Y"}]})",
+         "\"model\" é obrigatória"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": "TRAT", "responses": [{"name": "Y"}]})",
          "model: uma lista era esperada"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT(BLOCO"], "responses": [{"name": "Y"}]})",
@@ -168,9 +176,12 @@ TEST_F(CliAnova, TheProgramWritesTheReportUnchanged) {
     std::string got;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) got.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        got.append(buf, n);
     EXPECT_EQ(pclose(pipe), 0);
-    ASSERT_EQ(Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}]})"), 0);
+    ASSERT_EQ(
+        Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}]})"),
+        0);
     EXPECT_EQ(got, out_.str());
     EXPECT_NE(got.find("\r\n"), std::string::npos);
 }

@@ -37,17 +37,15 @@ struct GoldenCase {
 
 TEST(GoldenReports, MatchByteForByte) {
     const GoldenCase cases[] = {
-        {"crd_tukey", "crd.csv", '.', ""},
-        {"split_plot", "split_plot.csv", ',', ""},
-        {"long_lines", "long_lines.csv", '.', ""},
-        {"e_formats", "e_formats.csv", '.', ""},
-        {"scott_knott", "scott_knott.csv", ',', ""},
-        {"missing", "missing.csv", '.', ""},
+        {"crd_tukey", "crd.csv", '.', ""},           {"split_plot", "split_plot.csv", ',', ""},
+        {"long_lines", "long_lines.csv", '.', ""},   {"e_formats", "e_formats.csv", '.', ""},
+        {"scott_knott", "scott_knott.csv", ',', ""}, {"missing", "missing.csv", '.', ""},
     };
     const fs::path dir = fs::path(QUENDA_TEST_DATA_DIR) / "anova" / "golden";
     for (const auto& c : cases) {
         std::ostringstream out, err;
-        const int rc = cli::Run((dir / (std::string(c.name) + ".json")).string(), c.separator, out, err);
+        const int rc =
+            cli::Run((dir / (std::string(c.name) + ".json")).string(), c.separator, out, err);
         EXPECT_EQ(rc, 0) << c.name << ": " << err.str();
         EXPECT_EQ(err.str(), c.messages) << c.name;
         std::string expected = ReadAll(dir / (std::string(c.name) + ".txt"));

@@ -33,7 +33,8 @@ std::vector<LevelMean> Levels(const std::vector<long double>& means, long double
     return out;
 }
 
-MeansTest MakeTest(int procedure, const std::vector<long double>& means, int nu, long double qm, long double rh = 1) {
+MeansTest MakeTest(int procedure, const std::vector<long double>& means, int nu, long double qm,
+                   long double rh = 1) {
     MeansTest t;
     t.procedure = procedure;
     t.variable = "TRAT";
@@ -55,11 +56,12 @@ TEST(SingleDifference, GroupsAsTableOfCases) {
         {{10, 11, 12}, 2, {{1, 3}}},
         {{7}, 3, {{1, 1}}},
         {{1, 2, 3}, 0, {{1, 1}, {2, 2}, {3, 3}}},
-        {{4, 4, 5}, 0, {{1, 2}, {3, 3}}},   // equal means share a group even with DMS 0
+        {{4, 4, 5}, 0, {{1, 2}, {3, 3}}}, // equal means share a group even with DMS 0
         {{1, 2, 3, 4}, 1, {{1, 2}, {2, 3}, {3, 4}}},
         {{1, 1.5, 5, 5.2}, 1, {{1, 2}, {3, 4}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SingleDifferenceGroups(c.sorted, c.dms), c.groups);
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleDifferenceGroups(c.sorted, c.dms), c.groups);
 }
 
 TEST(SingleDifference, Printing) {
@@ -71,10 +73,12 @@ TEST(SingleDifference, Printing) {
     const std::string s = RenderMeansTest(t, ',');
     const std::string D(80, '-');
     const std::string expected =
-        D + "\r\n   Teste Tukey para a FV TRAT\r\n" + D + "\r\n\r\n\r\n" + "DMS: 2  NMS: 0,05\r\n" + D +
-        "\r\n\r\n\r\n" + "Média harmonica do número de repetições (r): 2\r\nErro padrão: 1\r\n" + D + "\r\n\r\n\r\n" +
-        "Tratamentos                             Médias      Resultados do teste \r\n" + D + "\r\n" +
-        "1                                     10.000000 a1    \r\n" +
+        D + "\r\n   Teste Tukey para a FV TRAT\r\n" + D + "\r\n\r\n\r\n" + "DMS: 2  NMS: 0,05\r\n" +
+        D + "\r\n\r\n\r\n" +
+        "Média harmonica do número de repetições (r): 2\r\nErro padrão: 1\r\n" + D +
+        "\r\n\r\n\r\n" +
+        "Tratamentos                             Médias      Resultados do teste \r\n" + D +
+        "\r\n" + "1                                     10.000000 a1    \r\n" +
         "2                                     11.000000 a1    \r\n" +
         "3                                     15.000000    a2 \r\n" + D + "\r\n\r\n\r\n";
     EXPECT_EQ(s, expected);
@@ -86,9 +90,10 @@ TEST(SingleDifference, AlphaCorrections) {
         long double alpha, used;
     };
     const Case cases[] = {
-        {1, 0.2L, 0.1L},   {1, 0.005L, 0.01L}, {1, 0.7L, 0.05L}, {1, 0.05L, 0.05L}, {3, 0.6L, 0.05L},
-        {3, 0.2L, 0.2L},   {4, 0.3L, 0.3L},    {4, 0, 0.05L},    {2, 0.7L, 0.1L},   {2, 0.001L, 0.01L},
-        {5, 1.5L, 0.05L},  {5, 0.3L, 0.3L},    {5, -1, 0.05L},
+        {1, 0.2L, 0.1L},  {1, 0.005L, 0.01L}, {1, 0.7L, 0.05L}, {1, 0.05L, 0.05L},
+        {3, 0.6L, 0.05L}, {3, 0.2L, 0.2L},    {4, 0.3L, 0.3L},  {4, 0, 0.05L},
+        {2, 0.7L, 0.1L},  {2, 0.001L, 0.01L}, {5, 1.5L, 0.05L}, {5, 0.3L, 0.3L},
+        {5, -1, 0.05L},
     };
     CriticalValues cv;
     for (const auto& c : cases) {
@@ -167,9 +172,10 @@ TEST(Snk, Printing) {
     const std::string D(80, '-');
     const std::string s = RenderMeansTest(t, '.');
     EXPECT_EQ(s.substr(0, s.find("Média harmonica")),
-              D + "\r\nTeste SNK para a FV TRAT\r\nMédias                DMS \r\n  NMS: 0.05\r\n" + D +
-                  "\r\n3          3.5\r\n2          2.95\r\n" + D + "\r\n");
-    EXPECT_NE(s.find("\r\n2                                     12.500000 a1 a2 \r\n"), std::string::npos);
+              D + "\r\nTeste SNK para a FV TRAT\r\nMédias                DMS \r\n  NMS: 0.05\r\n" +
+                  D + "\r\n3          3.5\r\n2          2.95\r\n" + D + "\r\n");
+    EXPECT_NE(s.find("\r\n2                                     12.500000 a1 a2 \r\n"),
+              std::string::npos);
 }
 
 TEST(ScottKnott, GroupsAsTableOfCases) {
@@ -181,7 +187,8 @@ TEST(ScottKnott, GroupsAsTableOfCases) {
         Groups groups;
     };
     const Case cases[] = {
-        // lambda = 17.52 on 3.504 df, p = 0.0009 (R: pchisq(17.5242, 4/(pi-2), lower=FALSE)); the pairs do not divide.
+        // lambda = 17.52 on 3.504 df, p = 0.0009 (R: pchisq(17.5242, 4/(pi-2), lower=FALSE)); the
+        // pairs do not divide.
         {"the worked example", {10, 10.1, 20, 20.2}, 10, 1, 0.05L, {{1, 2}, {3, 4}}},
         {"two close levels", {10, 10.5}, 10, 1, 0.05L, {{1, 2}}},
         {"two distant levels", {10, 20}, 10, 1, 0.05L, {{1, 1}, {2, 2}}},
@@ -209,17 +216,20 @@ TEST(ScottKnott, PrintingCarriesOneLabelPerLevel) {
     const std::string D(80, '-');
     const std::string s = RenderMeansTest(t, '.');
     EXPECT_EQ(s.substr(0, s.find("Média harmonica")),
-              D + "\r\nTeste Scott-Knott (1974) para a FV TRAT\r\n" + D + "\r\n\r\n  NMS: 0.05\r\n" + D +
-                  "\r\n\r\n\r\n");
-    EXPECT_NE(s.find("\r\n2                                     10.100000 a1 \r\n"), std::string::npos);
-    EXPECT_NE(s.find("\r\n3                                     20.000000 a2 \r\n"), std::string::npos);
+              D + "\r\nTeste Scott-Knott (1974) para a FV TRAT\r\n" + D +
+                  "\r\n\r\n  NMS: 0.05\r\n" + D + "\r\n\r\n\r\n");
+    EXPECT_NE(s.find("\r\n2                                     10.100000 a1 \r\n"),
+              std::string::npos);
+    EXPECT_NE(s.find("\r\n3                                     20.000000 a2 \r\n"),
+              std::string::npos);
 }
 
 TEST(LevelMeans, SortedByMeanWithTiesInLevelOrder) {
     auto levels = Levels({5, 3, 5, 1});
     const auto sorted = SortByMean(levels);
     std::vector<int> pos;
-    for (const auto& l : sorted) pos.push_back(l.position);
+    for (const auto& l : sorted)
+        pos.push_back(l.position);
     EXPECT_EQ(pos, (std::vector<int>{4, 2, 1, 3}));
     auto unequal = Levels({1, 2, 3});
     unequal[0].count = 1;
@@ -240,7 +250,8 @@ TEST(LevelLabels, NumbersUseTheLocaleSeparator) {
 }
 
 TEST(MeansOnTheRun, CompletelyRandomizedExampleUnderTukey) {
-    const auto table = test::MakeTable({test::Num("TRAT", {1, 1, 2, 2, 3, 3}), test::Num("Y", {10, 12, 14, 16, 20, 22})});
+    const auto table = test::MakeTable(
+        {test::Num("TRAT", {1, 1, 2, 2, 3, 3}), test::Num("Y", {10, 12, 14, 16, 20, 22})});
     ScriptedPrompter p;
     const auto r = RunAnova(table, test::MakeOptions({"TRAT"}, "Y", {{"TRAT", 1}}), p);
     ASSERT_EQ(r.analyses.at(0).procedures.size(), 1u);
@@ -250,10 +261,11 @@ TEST(MeansOnTheRun, CompletelyRandomizedExampleUnderTukey) {
     EXPECT_EQ(t.error.gl, 3);
     EXPECT_NEAR(static_cast<double>(t.dms), 5.91, 0.01); // q(3, 3; 0.95) sqrt(2/2)
     const std::string text = RenderAnova(r, '.');
-    for (const char* line : {"\r\nMédia harmonica do número de repetições (r): 2\r\n", "\r\nErro padrão: 1\r\n",
-                             "\r\n1                                     11.000000 a1    \r\n",
-                             "\r\n2                                     15.000000 a1    \r\n",
-                             "\r\n3                                     21.000000    a2 \r\n"})
+    for (const char* line :
+         {"\r\nMédia harmonica do número de repetições (r): 2\r\n", "\r\nErro padrão: 1\r\n",
+          "\r\n1                                     11.000000 a1    \r\n",
+          "\r\n2                                     15.000000 a1    \r\n",
+          "\r\n3                                     21.000000    a2 \r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -261,16 +273,18 @@ TEST(MeansOnTheRun, AFailedProcedureSkipsOnlyItsOption) {
     // A and B confounded: the classical residual is 82 - 81 - 81 = -80 on one
     // degree of freedom, so no test can use it; the table is still printed,
     // with its note, and the next option runs.
-    const auto table = test::MakeTable(
-        {test::Num("A", {1, 1, 2, 2}), test::Num("B", {1, 1, 2, 2}), test::Num("Y", {1, 2, 10, 11})});
+    const auto table = test::MakeTable({test::Num("A", {1, 1, 2, 2}), test::Num("B", {1, 1, 2, 2}),
+                                        test::Num("Y", {1, 2, 10, 11})});
     ScriptedPrompter p;
-    const auto r = RunAnova(table, test::MakeOptions({"A", "B"}, "Y", {{"A", 1}, {"A", 0}, {"A", 5}}), p);
+    const auto r =
+        RunAnova(table, test::MakeOptions({"A", "B"}, "Y", {{"A", 1}, {"A", 0}, {"A", 5}}), p);
     ASSERT_EQ(r.analyses.size(), 1u);
     EXPECT_NEAR(static_cast<double>(r.analyses[0].table.rows[2].sq), -80, 1e-12);
     EXPECT_TRUE(r.analyses[0].table.unbalanced);
     EXPECT_TRUE(r.analyses[0].procedures.empty());
-    const std::string failed = "Algum problema foi detectado com os seus dados!\rIsso pode causar erros (somas de "
-                               "quadrados negativas), na ANAVA!";
+    const std::string failed =
+        "Algum problema foi detectado com os seus dados!\rIsso pode causar erros (somas de "
+        "quadrados negativas), na ANAVA!";
     EXPECT_EQ(p.Messages(), (std::vector<std::string>{failed, failed}));
     EXPECT_NE(RenderAnova(r, '.').find("TABELA DE ANÁLISE DE VARIÂNCIA"), std::string::npos);
 }

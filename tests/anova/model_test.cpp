@@ -22,14 +22,14 @@ TEST(SeparaFV, TableOfCases) {
         {"B*C(A)", true, {"B", "C", "A"}, {false, false, true}},
         {"B(A)", true, {"B", "A"}, {false, true}},
         {"A*A", true, {"A"}, {false}},
-        {"A*", true, {"A"}, {false}},            // a final separator starts no piece
+        {"A*", true, {"A"}, {false}},                        // a final separator starts no piece
         {"Dose N*A", true, {"Dose N", "A"}, {false, false}}, // a space inside a field name
-        {"A * B", false, {}, {}},                // spaces around the names
-        {"A*(B)", false, {}, {}},                // empty piece between "*" and "("
+        {"A * B", false, {}, {}},                            // spaces around the names
+        {"A*(B)", false, {}, {}},                            // empty piece between "*" and "("
         {"(A)", false, {}, {}},
-        {"B(A)*C", false, {}, {}},               // empty piece after ")"
-        {"TRAT", false, {}, {}},                 // names must be equal, not contained
-        {"a*B", false, {}, {}},                  // letter case matters
+        {"B(A)*C", false, {}, {}}, // empty piece after ")"
+        {"TRAT", false, {}, {}},   // names must be equal, not contained
+        {"a*B", false, {}, {}},    // letter case matters
         {"", false, {}, {}},
     };
     for (const auto& c : cases) {
@@ -67,7 +67,8 @@ TEST(ModelLines, KindsAndTerms) {
     // A main effect is looked up whole: 'A+B' is no field name.
     EXPECT_FALSE(VariablesOfLine("A+B", kFields).valid);
     EXPECT_TRUE(VariablesOfLine("Dose N", kFields).valid);
-    EXPECT_EQ(VariablesOfLine("erro=BLOCO*A", kFields).names, (std::vector<std::string>{"BLOCO", "A"}));
+    EXPECT_EQ(VariablesOfLine("erro=BLOCO*A", kFields).names,
+              (std::vector<std::string>{"BLOCO", "A"}));
 }
 
 // ---- the model dialog through the prompter
@@ -172,9 +173,10 @@ TEST_F(DialogFixture, NoLinesAndClosedTable) {
     dlg.TableClosed();
     prompter.answers = {Answer::Ok, Answer::Ok, Answer::No};
     EXPECT_FALSE(dlg.Finish(prompter, report));
-    EXPECT_EQ(prompter.Messages(), (std::vector<std::string>{"Erro: Arquivo não tem FV's' definidas!",
-                                                             "Cuidado arquivo esta desativado!!",
-                                                             "Quer encerrar o quadro de análise de variância?"}));
+    EXPECT_EQ(prompter.Messages(),
+              (std::vector<std::string>{"Erro: Arquivo não tem FV's' definidas!",
+                                        "Cuidado arquivo esta desativado!!",
+                                        "Quer encerrar o quadro de análise de variância?"}));
     ModelDialog::AlreadyClosed(prompter);
     EXPECT_EQ(prompter.Messages().back(), "O arquivo já está fechado!");
 }
@@ -188,7 +190,8 @@ TEST_F(DialogFixture, AbandoningTheDialog) {
     prompter.answers = {Answer::Ok};
     EXPECT_TRUE(dlg.CloseQuery(prompter));
     EXPECT_TRUE(dlg.tem_erro);
-    EXPECT_EQ(prompter.Messages(), (std::vector<std::string>{"Abandonar?", "Abandonar a análise?"}));
+    EXPECT_EQ(prompter.Messages(),
+              (std::vector<std::string>{"Abandonar?", "Abandonar a análise?"}));
     EXPECT_EQ(prompter.log[1].buttons, Buttons::OkCancel);
 
     // Esc: Yes abandons (the close query that follows cannot keep it open).
@@ -204,7 +207,8 @@ TEST_F(DialogFixture, AbandoningTheDialog) {
 }
 
 TEST_F(DialogFixture, RoomIsKeptForFim) {
-    for (int i = 0; i < kMaxModelLines - 1; ++i) Type("A" + std::to_string(i));
+    for (int i = 0; i < kMaxModelLines - 1; ++i)
+        Type("A" + std::to_string(i));
     EXPECT_EQ(dlg.nfv, kMaxModelLines - 1);
     EXPECT_TRUE(prompter.log.empty());
     Type("mais uma");

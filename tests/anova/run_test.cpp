@@ -22,8 +22,8 @@ using test::MakeTable;
 using test::Num;
 using test::Txt;
 
-constexpr const char* kIllegal =
-    "Operação ilegal na variável resposta\rEscolha uma opção de transformação adequada para os seus dados";
+constexpr const char* kIllegal = "Operação ilegal na variável resposta\rEscolha uma opção de "
+                                 "transformação adequada para os seus dados";
 
 AnovaTable Table(const DataTable& t, const AnovaOptions& o) {
     ScriptedPrompter p;
@@ -44,7 +44,8 @@ DataTable Blocks(std::vector<std::optional<double>> y) {
     return MakeTable({Num("BLOCO", b), Num("TRAT", t), Num("Y", std::move(y))});
 }
 
-const std::vector<std::optional<double>> kBlocksY = {12.1, 14.3, 13.8, 16.0, 11.7, 13.9, 14.6, 16.8, 12.9, 15.2, 14.1, 17.3};
+const std::vector<std::optional<double>> kBlocksY = {12.1, 14.3, 13.8, 16.0, 11.7, 13.9,
+                                                     14.6, 16.8, 12.9, 15.2, 14.1, 17.3};
 
 TEST(MissingValues, AnEmptyResponseLeavesTheRecordOutEntirely) {
     auto y = kBlocksY;
@@ -62,7 +63,8 @@ TEST(MissingValues, AnEmptyResponseLeavesTheRecordOutEntirely) {
                                MakeOptions({"BLOCO", "TRAT"}, "Y"));
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(withGap.rows[k].gl, without.rows[k].gl);
-        EXPECT_NEAR(static_cast<double>(withGap.rows[k].sq), static_cast<double>(without.rows[k].sq), 1e-12);
+        EXPECT_NEAR(static_cast<double>(withGap.rows[k].sq),
+                    static_cast<double>(without.rows[k].sq), 1e-12);
     }
     EXPECT_EQ(withGap.total.gl, 10);
     EXPECT_EQ(withGap.n_obsg, 11);
@@ -76,7 +78,8 @@ TEST(MissingValues, AnEmptyResponseLeavesTheRecordOutEntirely) {
 
 TEST(MissingValues, AnEmptyFactorCellIsNoLevel) {
     // TRAT 1, 1, 2, 2, (empty), 3, 3: the empty cell would otherwise be a level 0.
-    const auto t = MakeTable({Num("TRAT", {1, 1, 2, 2, std::nullopt, 3, 3}), Num("Y", {10, 12, 14, 16, 99, 20, 22})});
+    const auto t = MakeTable(
+        {Num("TRAT", {1, 1, 2, 2, std::nullopt, 3, 3}), Num("Y", {10, 12, 14, 16, 99, 20, 22})});
     ScriptedPrompter p;
     const auto r = RunAnova(t, MakeOptions({"TRAT"}, "Y", {{"TRAT", 1}}), p);
     const auto& tab = r.analyses.at(0).table;
@@ -86,15 +89,17 @@ TEST(MissingValues, AnEmptyFactorCellIsNoLevel) {
     const auto& test = std::get<MeansTest>(r.analyses[0].procedures.at(0).content);
     ASSERT_EQ(test.means.size(), 3u);
     const std::string text = RenderAnova(r, '.');
-    EXPECT_NE(text.find("\r\nObs.: 1 registro(s) com valores ausentes excluído(s) da análise.\r\n\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("\r\nObs.: 1 registro(s) com valores ausentes excluído(s) da análise.\r\n\r\n"),
+        std::string::npos);
     EXPECT_EQ(text.find("delineamento desbalanceado"), std::string::npos);
 }
 
 TEST(IncompleteDesigns, CellsAreFullCombinations) {
     // Cells (1,1), (1,2), (2,2), (2,3): sorted on A and then B, the records of
     // (1,2) and (2,2) are neighbours with the same B; they are still two cells.
-    const auto t = MakeTable({Num("A", {1, 1, 2, 2}), Num("B", {1, 2, 2, 3}), Num("Y", {1, 5, 9, 4})});
+    const auto t =
+        MakeTable({Num("A", {1, 1, 2, 2}), Num("B", {1, 2, 2, 3}), Num("Y", {1, 5, 9, 4})});
     ModelData data(t, {"A", "B"});
     std::vector<long double> centred = {1 - 4.75L, 5 - 4.75L, 9 - 4.75L, 4 - 4.75L};
     std::vector<int> order = {0, 1, 2, 3};
@@ -106,14 +111,16 @@ TEST(IncompleteDesigns, CellsAreFullCombinations) {
     const Partition& p = data.PartitionOf({0, 1});
     EXPECT_EQ(p.cell, (std::vector<std::int32_t>{0, 1, 2, 3}));
     const Partition& q = data.PartitionOf({1, 0});
-    EXPECT_EQ(q.cell, (std::vector<std::int32_t>{0, 1, 2, 3})); // B=1 A=1, B=2 A=1, B=2 A=2, B=3 A=2
+    EXPECT_EQ(q.cell,
+              (std::vector<std::int32_t>{0, 1, 2, 3})); // B=1 A=1, B=2 A=1, B=2 A=2, B=3 A=2
 }
 
 TEST(TextLevels, WholeTextsAreCompared) {
     const std::string stem = "Cultivar de ciclo tardio muito"; // 30 characters
     ASSERT_EQ(Utf8Length(stem), 30);
-    const auto t = MakeTable({Txt("CULT", {stem + " alto", stem + " alto", stem + " baixo", stem + " baixo"}),
-                              Num("Y", {10, 11, 20, 21})});
+    const auto t =
+        MakeTable({Txt("CULT", {stem + " alto", stem + " alto", stem + " baixo", stem + " baixo"}),
+                   Num("Y", {10, 11, 20, 21})});
     ScriptedPrompter p;
     const auto r = RunAnova(t, MakeOptions({"CULT"}, "Y", {{"CULT", 1}}), p);
     const auto& tab = r.analyses.at(0).table;
@@ -164,40 +171,52 @@ TEST(Balance, ProportionalFrequencies) {
     using V = std::vector<std::optional<double>>;
     const V y12 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const BalanceCase cases[] = {
-        {"randomized blocks", {"B", "T"}, {Num("B", {1, 1, 1, 2, 2, 2}), Num("T", {1, 2, 3, 1, 2, 3}), Num("Y", {1, 2, 3, 4, 5, 7})}, false},
-        {"blocks with a missing plot", {"B", "T"}, {Num("B", {1, 1, 1, 2, 2}), Num("T", {1, 2, 3, 1, 2}), Num("Y", {1, 2, 3, 4, 5})}, true},
-        {"one-way, unequal replication", {"T"}, {Num("T", {1, 1, 1, 2, 3, 3}), Num("Y", {1, 2, 3, 4, 5, 7})}, false},
+        {"randomized blocks",
+         {"B", "T"},
+         {Num("B", {1, 1, 1, 2, 2, 2}), Num("T", {1, 2, 3, 1, 2, 3}), Num("Y", {1, 2, 3, 4, 5, 7})},
+         false},
+        {"blocks with a missing plot",
+         {"B", "T"},
+         {Num("B", {1, 1, 1, 2, 2}), Num("T", {1, 2, 3, 1, 2}), Num("Y", {1, 2, 3, 4, 5})},
+         true},
+        {"one-way, unequal replication",
+         {"T"},
+         {Num("T", {1, 1, 1, 2, 3, 3}), Num("Y", {1, 2, 3, 4, 5, 7})},
+         false},
         {"factorial, proportional replication",
          {"A", "B", "A*B"},
-         {Num("A", {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}), Num("B", {1, 1, 2, 2, 1, 1, 1, 1, 2, 2, 2, 2}), Num("Y", y12)},
+         {Num("A", {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}),
+          Num("B", {1, 1, 2, 2, 1, 1, 1, 1, 2, 2, 2, 2}), Num("Y", y12)},
          false},
         {"factorial with a missing plot",
          {"A", "B", "A*B"},
-         {Num("A", {1, 1, 1, 1, 2, 2, 2}), Num("B", {1, 1, 2, 2, 1, 1, 2}), Num("Y", {1, 2, 3, 4, 5, 6, 7})},
+         {Num("A", {1, 1, 1, 1, 2, 2, 2}), Num("B", {1, 1, 2, 2, 1, 1, 2}),
+          Num("Y", {1, 2, 3, 4, 5, 6, 7})},
          true},
         {"nested, unequal numbers within groups",
          {"A", "B(A)"},
-         {Num("A", {1, 1, 1, 2, 2, 2, 2, 2}), Num("B", {1, 1, 2, 1, 2, 3, 3, 3}), Num("Y", {1, 2, 3, 4, 5, 6, 7, 9})},
+         {Num("A", {1, 1, 1, 2, 2, 2, 2, 2}), Num("B", {1, 1, 2, 1, 2, 3, 3, 3}),
+          Num("Y", {1, 2, 3, 4, 5, 6, 7, 9})},
          false},
         {"latin square 3x3",
          {"L", "C", "T"},
-         {Num("L", {1, 1, 1, 2, 2, 2, 3, 3, 3}), Num("C", {1, 2, 3, 1, 2, 3, 1, 2, 3}), Num("T", {1, 2, 3, 2, 3, 1, 3, 1, 2}),
-          Num("Y", {1, 2, 3, 5, 4, 6, 9, 8, 7})},
+         {Num("L", {1, 1, 1, 2, 2, 2, 3, 3, 3}), Num("C", {1, 2, 3, 1, 2, 3, 1, 2, 3}),
+          Num("T", {1, 2, 3, 2, 3, 1, 3, 1, 2}), Num("Y", {1, 2, 3, 5, 4, 6, 9, 8, 7})},
          false},
         {"split plot with all plots",
          {"R", "A", "erro=R*A", "B", "A*B"},
-         {Num("R", {1, 1, 1, 1, 2, 2, 2, 2}), Num("A", {1, 1, 2, 2, 1, 1, 2, 2}), Num("B", {1, 2, 1, 2, 1, 2, 1, 2}),
-          Num("Y", {1, 2, 3, 4, 5, 6, 8, 7})},
+         {Num("R", {1, 1, 1, 1, 2, 2, 2, 2}), Num("A", {1, 1, 2, 2, 1, 1, 2, 2}),
+          Num("B", {1, 2, 1, 2, 1, 2, 1, 2}), Num("Y", {1, 2, 3, 4, 5, 6, 8, 7})},
          false},
         {"split plot with a missing plot",
          {"R", "A", "erro=R*A", "B", "A*B"},
-         {Num("R", {1, 1, 1, 1, 2, 2, 2}), Num("A", {1, 1, 2, 2, 1, 1, 2}), Num("B", {1, 2, 1, 2, 1, 2, 1}),
-          Num("Y", {1, 2, 3, 4, 5, 6, 8})},
+         {Num("R", {1, 1, 1, 1, 2, 2, 2}), Num("A", {1, 1, 2, 2, 1, 1, 2}),
+          Num("B", {1, 2, 1, 2, 1, 2, 1}), Num("Y", {1, 2, 3, 4, 5, 6, 8})},
          true},
         {"whole plots nested in A, complete",
          {"A", "erro=R(A)", "B", "A*B"},
-         {Num("A", {1, 1, 1, 1, 2, 2, 2, 2}), Num("R", {1, 1, 2, 2, 1, 1, 2, 2}), Num("B", {1, 2, 1, 2, 1, 2, 1, 2}),
-          Num("Y", {1, 2, 3, 4, 5, 6, 8, 7})},
+         {Num("A", {1, 1, 1, 1, 2, 2, 2, 2}), Num("R", {1, 1, 2, 2, 1, 1, 2, 2}),
+          Num("B", {1, 2, 1, 2, 1, 2, 1, 2}), Num("Y", {1, 2, 3, 4, 5, 6, 8, 7})},
          false},
     };
     for (const auto& c : cases) {
@@ -206,7 +225,8 @@ TEST(Balance, ProportionalFrequencies) {
         ASSERT_EQ(r.analyses.size(), 1u) << c.what;
         EXPECT_EQ(r.analyses[0].table.unbalanced, c.unbalanced) << c.what;
         const std::string text = RenderAnova(r, '.');
-        EXPECT_EQ(text.find("\r\nObs.: delineamento desbalanceado; somas de quadrados calculadas pelo método para "
+        EXPECT_EQ(text.find("\r\nObs.: delineamento desbalanceado; somas de quadrados calculadas "
+                            "pelo método para "
                             "dados balanceados.\r\n") != std::string::npos,
                   c.unbalanced)
             << c.what;
@@ -226,8 +246,10 @@ TEST(Transformations, IllegalValuesSkipOnlyThatAnalysis) {
     // sqrt: 0, 1, 2, 3; level means 0.5 and 2.5, SS = 4.
     EXPECT_NEAR(static_cast<double>(r.analyses[1].table.rows[0].sq), 4, 1e-15);
     const std::string text = RenderAnova(r, '.');
-    EXPECT_NE(text.find(" Opção de transformação: Variável sem transformação ( Y )\r\n"), std::string::npos);
-    EXPECT_NE(text.find(" Opção de transformação: Raiz quadrada - SQRT ( Y )\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" Opção de transformação: Variável sem transformação ( Y )\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(" Opção de transformação: Raiz quadrada - SQRT ( Y )\r\n"),
+              std::string::npos);
 }
 
 TEST(Transformations, Values) {
@@ -246,20 +268,25 @@ TEST(Transformations, Values) {
 
 TEST(RunChecks, TooManyFieldsAndUnknownVariables) {
     std::vector<test::Column> cols;
-    for (int i = 0; i < 61; ++i) cols.push_back(Num("C" + std::to_string(i), {1, 2}));
+    for (int i = 0; i < 61; ++i)
+        cols.push_back(Num("C" + std::to_string(i), {1, 2}));
     ScriptedPrompter p;
     const auto r = RunAnova(MakeTable(cols), MakeOptions({"C0"}, "C1"), p);
     EXPECT_TRUE(r.abandoned);
-    EXPECT_EQ(p.Messages(), std::vector<std::string>{"Quenda não suporta arquivos com mais de 60 colunas\rPara fins de "
-                                                     "análise de variância!\rQuebre seu arquivo em dois, ou mais "
-                                                     "arquivos com parte das variáveis!"});
+    EXPECT_EQ(p.Messages(), std::vector<std::string>{
+                                "Quenda não suporta arquivos com mais de 60 colunas\rPara fins de "
+                                "análise de variância!\rQuebre seu arquivo em dois, ou mais "
+                                "arquivos com parte das variáveis!"});
     EXPECT_EQ(RenderAnova(r, '.'), "");
 
     for (const char* line : {"A+B", "A * B", "A*(B)", "TRA"}) {
         ScriptedPrompter q;
-        const auto t = MakeTable({Num("A", {1, 2}), Num("B", {1, 2}), Num("TRAT", {1, 2}), Num("Y", {1, 2})});
+        const auto t =
+            MakeTable({Num("A", {1, 2}), Num("B", {1, 2}), Num("TRAT", {1, 2}), Num("Y", {1, 2})});
         EXPECT_TRUE(RunAnova(t, MakeOptions({"A", line}, "Y"), q).abandoned) << line;
-        EXPECT_EQ(q.Messages(), std::vector<std::string>{"Fontes de variação com digitação errada, \rou faltando * ou parenteses!"});
+        EXPECT_EQ(q.Messages(),
+                  std::vector<std::string>{
+                      "Fontes de variação com digitação errada, \rou faltando * ou parenteses!"});
     }
 }
 
@@ -269,11 +296,13 @@ TEST(RunChecks, ResponseWithoutValues) {
     const auto r = RunAnova(t, MakeOptions({"T"}, "Y"), p);
     EXPECT_TRUE(r.analyses.empty());
     EXPECT_EQ(p.Messages(),
-              std::vector<std::string>{"A variável em questão não possuí\rdados digitados no arquivo de dados!"});
+              std::vector<std::string>{
+                  "A variável em questão não possuí\rdados digitados no arquivo de dados!"});
 }
 
 TEST(EdgeCases, EqualResponsesAndASingleLevel) {
-    const auto t = MakeTable({Num("T", {1, 1, 2, 2}), Num("S", {5, 5, 5, 5}), Num("Y", {3, 3, 3, 3})});
+    const auto t =
+        MakeTable({Num("T", {1, 1, 2, 2}), Num("S", {5, 5, 5, 5}), Num("Y", {3, 3, 3, 3})});
     ScriptedPrompter p;
     const auto r = RunAnova(t, MakeOptions({"T", "S"}, "Y"), p);
     const auto& tab = r.analyses.at(0).table;
@@ -282,11 +311,15 @@ TEST(EdgeCases, EqualResponsesAndASingleLevel) {
     EXPECT_EQ(tab.rows[1].prf, 1e-6L);
     EXPECT_EQ(tab.cv[0], 0);
     const std::string text = RenderAnova(r, '.');
-    EXPECT_NE(text.find("T                       1  0.000000000E+0000  0.00000000E+0000  1.0E+0009 0.0000\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "T                       1  0.000000000E+0000  0.00000000E+0000  1.0E+0009 0.0000\r\n"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("S                       0  0.000000000E+0000  0.00000000E+0000  1.0E+0009 0.0000\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "S                       0  0.000000000E+0000  0.00000000E+0000  1.0E+0009 0.0000\r\n"),
+        std::string::npos);
 }
 
 // ---- the report does not depend on the order of the records
@@ -304,8 +337,9 @@ TEST(RecordOrder, TheReportIsTheSame) {
             y.push_back(std::round((1000.0 + 2 * i + 3 * j + noise(gen)) * 1000) / 1000);
         }
     const DataTable table = MakeTable({Num("BLOCO", b), Txt("CULT", t), Num("Y", y)});
-    const AnovaOptions opts = MakeOptions({"BLOCO", "CULT"}, "Y",
-                                          {{"CULT", 1}, {"CULT", 2}, {"CULT", 3}, {"CULT", 4}, {"CULT", 5}}, {1, 4});
+    const AnovaOptions opts =
+        MakeOptions({"BLOCO", "CULT"}, "Y",
+                    {{"CULT", 1}, {"CULT", 2}, {"CULT", 3}, {"CULT", 4}, {"CULT", 5}}, {1, 4});
     ScriptedPrompter p;
     const std::string reference = RenderAnova(RunAnova(table, opts, p), ',');
     std::vector<int> order(16);
@@ -313,7 +347,8 @@ TEST(RecordOrder, TheReportIsTheSame) {
     for (int trial = 0; trial < 20; ++trial) {
         std::shuffle(order.begin(), order.end(), gen);
         ScriptedPrompter q;
-        EXPECT_EQ(RenderAnova(RunAnova(test::Permuted(table, order), opts, q), ','), reference) << trial;
+        EXPECT_EQ(RenderAnova(RunAnova(test::Permuted(table, order), opts, q), ','), reference)
+            << trial;
     }
 }
 

@@ -14,16 +14,19 @@ const std::vector<std::string> kModel = {"BLOCO", "A", "erro=BLOCO*A", "B", "A*B
 TEST(OptionsDialog, KindsLimitsAndErrorLines) {
     OptionsDialog dlg;
     dlg.Open(kModel);
-    EXPECT_EQ(dlg.kinds, (std::vector<LineKind>{LineKind::MainEffect, LineKind::MainEffect, LineKind::Error,
-                                                LineKind::MainEffect, LineKind::Interaction}));
+    EXPECT_EQ(dlg.kinds,
+              (std::vector<LineKind>{LineKind::MainEffect, LineKind::MainEffect, LineKind::Error,
+                                     LineKind::MainEffect, LineKind::Interaction}));
     ScriptedPrompter p;
-    for (int i = 0; i < kMaxOptionsPerLine; ++i) EXPECT_TRUE(dlg.ClickLine(1, p));
+    for (int i = 0; i < kMaxOptionsPerLine; ++i)
+        EXPECT_TRUE(dlg.ClickLine(1, p));
     EXPECT_FALSE(dlg.ClickLine(1, p));
     EXPECT_FALSE(dlg.ClickLine(2, p));
     EXPECT_EQ(dlg.lines[1].options.size(), 7u);
     EXPECT_TRUE(dlg.lines[2].options.empty());
-    EXPECT_EQ(p.Messages(), (std::vector<std::string>{"Limite de opções para essa FV foi ultrapassado!",
-                                                      "Essa fonte de variação é erro e não se pode fazer teste!"}));
+    EXPECT_EQ(p.Messages(), (std::vector<std::string>{
+                                "Limite de opções para essa FV foi ultrapassado!",
+                                "Essa fonte de variação é erro e não se pode fazer teste!"}));
     // Each opening starts without options.
     dlg.Open(kModel);
     EXPECT_TRUE(dlg.lines[1].options.empty());
@@ -72,8 +75,9 @@ TEST(OptionDialog, SplitAndComplexVarianceQuestion) {
     dlg.alphaText = "0.05";
     LineOption o;
     EXPECT_FALSE(dlg.Ok(-1, o, p)); // no variable chosen: the dialog stays open
-    EXPECT_EQ(p.Messages().back(), "Você não escolheu nenhuma variável na listagem apresentada!\rEscolha uma para "
-                                   "ser dedobrada em relação a todos os níveis das demais");
+    EXPECT_EQ(p.Messages().back(),
+              "Você não escolheu nenhuma variável na listagem apresentada!\rEscolha uma para "
+              "ser dedobrada em relação a todos os níveis das demais");
     EXPECT_TRUE(dlg.Ok(1, o, p));
     EXPECT_EQ(o.split, 2);
     EXPECT_EQ(o.procedure, 5);
@@ -95,7 +99,8 @@ TEST(ComplexVarianceDialog, Checks) {
 
 TEST(ResponseDialog, ChecksInOrder) {
     ResponseDialog dlg;
-    dlg.Open({{"BLOCO", false}, {"A", false}, {"B", true}, {"NOME", true}, {"Y", false}, {"Z", false}});
+    dlg.Open(
+        {{"BLOCO", false}, {"A", false}, {"B", true}, {"NOME", true}, {"Y", false}, {"Z", false}});
     ScriptedPrompter p;
     dlg.Click("A", kModel, p);
     dlg.Click("BLOCO", kModel, p); // the line 'BLOCO' (in 'erro=BLOCO*A' the piece is 'erro=BLOCO')
@@ -103,10 +108,11 @@ TEST(ResponseDialog, ChecksInOrder) {
     dlg.Click("Y", kModel, p);
     dlg.Click("Y", kModel, p);
     dlg.Click("Z", kModel, p);
-    EXPECT_EQ(p.Messages(), (std::vector<std::string>{"Esta variável já foi usada como fonte de variação",
-                                                      "Esta variável já foi usada como fonte de variação",
-                                                      "Esta variável não é numérica, e \rnão pode ser analisada!",
-                                                      "Esta variável já foi selecionada"}));
+    EXPECT_EQ(p.Messages(),
+              (std::vector<std::string>{"Esta variável já foi usada como fonte de variação",
+                                        "Esta variável já foi usada como fonte de variação",
+                                        "Esta variável não é numérica, e \rnão pode ser analisada!",
+                                        "Esta variável já foi selecionada"}));
     EXPECT_EQ(dlg.LB_VToA, (std::vector<std::string>{"Y", "Z"}));
     EXPECT_EQ(dlg.CounterLabel(), "N. variáveis: 2");
     dlg.Remove(0);
@@ -146,7 +152,8 @@ TEST(TransformDialog, LimitAndNone) {
         dlg.Choose(0, code);
     }
     EXPECT_FALSE(dlg.Click(0, p));
-    EXPECT_EQ(p.Messages(), std::vector<std::string>{"Limite de opções para essa FV foi ultrapassado!"});
+    EXPECT_EQ(p.Messages(),
+              std::vector<std::string>{"Limite de opções para essa FV foi ultrapassado!"});
     EXPECT_EQ(dlg.responses[0].transformations, (std::vector<int>{4, 5, 4, 1, 2}));
     EXPECT_TRUE(dlg.responses[1].transformations.empty());
     EXPECT_EQ(dlg.lastCode, 2);

@@ -28,8 +28,8 @@ using test::Num;
 using test::Txt;
 
 void ExpectRel(long double actual, long double expected, long double rel, const std::string& what) {
-    EXPECT_LE(std::fabs(actual - expected), rel * std::fabs(expected)) << what << ": " << static_cast<double>(actual)
-                                                                       << " vs " << static_cast<double>(expected);
+    EXPECT_LE(std::fabs(actual - expected), rel * std::fabs(expected))
+        << what << ": " << static_cast<double>(actual) << " vs " << static_cast<double>(expected);
 }
 
 struct RowRef {
@@ -45,7 +45,8 @@ void ExpectRows(const AnovaTable& t, const std::vector<RowRef>& ref) {
         ExpectRel(t.rows[i].sq, ref[i].sq, 1e-12L, what + " SQ");
         if (ref[i].f >= 0) {
             ExpectRel(t.rows[i].f, ref[i].f, 1e-12L, what + " F");
-            EXPECT_NEAR(static_cast<double>(t.rows[i].prf), static_cast<double>(ref[i].p), 2e-5) << what << " Pr>F";
+            EXPECT_NEAR(static_cast<double>(t.rows[i].prf), static_cast<double>(ref[i].p), 2e-5)
+                << what << " Pr>F";
         }
     }
 }
@@ -65,7 +66,8 @@ TEST(AnovaTable, CompletelyRandomizedExample) {
     const auto r = RunAnova(CrdExample(), MakeOptions({"TRAT"}, "Y"), prompter);
     const auto t = OnlyTable(r);
     // Worked by hand: SS TRAT = 2(11^2 + 15^2 + 21^2) - 6 (15.6667)^2 = 101.3333,
-    // error 4 * 1 + ... = 6, F = 50.6667 / 2 = 25.3333; R: pf(25.3333, 2, 3, lower=FALSE) = 0.013217.
+    // error 4 * 1 + ... = 6, F = 50.6667 / 2 = 25.3333; R: pf(25.3333, 2, 3, lower=FALSE) =
+    // 0.013217.
     ExpectRows(t, {{2, 304.0L / 3, 76.0L / 3, 0.013217L}, {3, 6, -1, -1}});
     EXPECT_EQ(t.total.gl, 5);
     ExpectRel(t.total.sq, 322.0L / 3, 1e-15L, "total");
@@ -75,21 +77,26 @@ TEST(AnovaTable, CompletelyRandomizedExample) {
     EXPECT_TRUE(prompter.log.empty());
 
     const std::string text = RenderAnova(r, '.');
-    EXPECT_NE(text.find("TRAT                    2         101.333333         50.666667     25.333 0.0132\r\n"),
+    EXPECT_NE(
+        text.find(
+            "TRAT                    2         101.333333         50.666667     25.333 0.0132\r\n"),
+        std::string::npos);
+    EXPECT_NE(text.find("erro                    3           6.000000          2.000000\r\n"),
               std::string::npos);
-    EXPECT_NE(text.find("erro                    3           6.000000          2.000000\r\n"), std::string::npos);
     EXPECT_NE(text.find("Total corrigido         5         107.333333\r\n"), std::string::npos);
     EXPECT_NE(text.find("CV  (%) =               9.03\r\n"), std::string::npos);
-    EXPECT_NE(text.find("Média geral:         15.6666667      Número de observações:            6\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("Média geral:         15.6666667      Número de observações:            6\r\n"),
+        std::string::npos);
     EXPECT_EQ(text.find("Obs.:"), std::string::npos);
 }
 
 // ---- randomized blocks, 4 blocks x 5 treatments
 // R: d <- expand.grid(trat=1:5, bloco=1:4); d$y <- <the values below>;
 //    anova(lm(y ~ factor(bloco) + factor(trat), data=d))
-const std::vector<std::optional<double>> kRcbY = {51.7, 58.5, 54.9, 61,   61.3, 58.3, 58.2, 62.1, 62.8, 63.2,
-                                                  62.6, 65.8, 63.1, 62.2, 68.7, 64.8, 64.7, 67.9, 68.2, 72.2};
+const std::vector<std::optional<double>> kRcbY = {51.7, 58.5, 54.9, 61,   61.3, 58.3, 58.2,
+                                                  62.1, 62.8, 63.2, 62.6, 65.8, 63.1, 62.2,
+                                                  68.7, 64.8, 64.7, 67.9, 68.2, 72.2};
 
 DataTable RcbTable() {
     std::vector<std::optional<double>> trat, bloco;
@@ -113,8 +120,9 @@ TEST(AnovaTable, RandomizedBlocksAgainstR) {
 // ---- 2 x 3 factorial, 3 replicates
 // R: d <- expand.grid(rep=1:3, B=1:3, A=1:2); d$y <- <the values below>;
 //    anova(lm(y ~ factor(A)*factor(B), data=d))
-const std::vector<std::optional<double>> kFatY = {22.88, 23.16, 21.32, 25.55, 27.02, 24.38, 27.39, 28.13, 29.09,
-                                                  26.35, 24.57, 24.95, 29.1,  30.29, 27.32, 37.35, 35.3,  36.43};
+const std::vector<std::optional<double>> kFatY = {22.88, 23.16, 21.32, 25.55, 27.02, 24.38,
+                                                  27.39, 28.13, 29.09, 26.35, 24.57, 24.95,
+                                                  29.1,  30.29, 27.32, 37.35, 35.3,  36.43};
 
 DataTable FactorialTable() {
     std::vector<std::optional<double>> a, b;
@@ -127,14 +135,16 @@ DataTable FactorialTable() {
     return MakeTable({Num("A", a), Num("B", b), Num("Y", kFatY)});
 }
 
-const std::vector<RowRef> kFatRef = {{1, 101.483755555555L, 79.838269937631L, 1.19152558356673e-06L},
-                                     {2, 214.7443L, 84.4707278377276L, 8.50861742681774e-08L},
-                                     {2, 26.2593444444445L, 10.3292424421222L, 0.00246099810718629L},
-                                     {12, 15.2534L, -1, -1}};
+const std::vector<RowRef> kFatRef = {
+    {1, 101.483755555555L, 79.838269937631L, 1.19152558356673e-06L},
+    {2, 214.7443L, 84.4707278377276L, 8.50861742681774e-08L},
+    {2, 26.2593444444445L, 10.3292424421222L, 0.00246099810718629L},
+    {12, 15.2534L, -1, -1}};
 
 TEST(AnovaTable, FactorialAgainstR) {
     ScriptedPrompter prompter;
-    const auto t = OnlyTable(RunAnova(FactorialTable(), MakeOptions({"A", "B", "A*B"}, "Y"), prompter));
+    const auto t =
+        OnlyTable(RunAnova(FactorialTable(), MakeOptions({"A", "B", "A*B"}, "Y"), prompter));
     ExpectRows(t, kFatRef);
     EXPECT_FALSE(t.unbalanced);
 }
@@ -142,8 +152,9 @@ TEST(AnovaTable, FactorialAgainstR) {
 // ---- nested: A with 3 levels, B(A) with 2 levels in each (labels reused), 3 replicates
 // R: d <- expand.grid(rep=1:3, B=1:2, A=1:3); d$y <- <the values below>;
 //    anova(lm(y ~ factor(A)/factor(B), data=d))
-const std::vector<std::optional<double>> kNestY = {11.11, 10.51, 11.15, 13.18, 12.08, 12.53, 13.46, 13.74, 13.82,
-                                                   14.65, 14.56, 14.76, 15.86, 15.68, 15.24, 17.73, 16.29, 16.77};
+const std::vector<std::optional<double>> kNestY = {11.11, 10.51, 11.15, 13.18, 12.08, 12.53,
+                                                   13.46, 13.74, 13.82, 14.65, 14.56, 14.76,
+                                                   15.86, 15.68, 15.24, 17.73, 16.29, 16.77};
 
 TEST(AnovaTable, NestedAgainstR) {
     std::vector<std::optional<double>> a, b;
@@ -154,8 +165,8 @@ TEST(AnovaTable, NestedAgainstR) {
                 b.push_back(j);
             }
     ScriptedPrompter prompter;
-    const auto t = OnlyTable(
-        RunAnova(MakeTable({Num("A", a), Num("B", b), Num("Y", kNestY)}), MakeOptions({"A", "B(A)"}, "Y"), prompter));
+    const auto t = OnlyTable(RunAnova(MakeTable({Num("A", a), Num("B", b), Num("Y", kNestY)}),
+                                      MakeOptions({"A", "B(A)"}, "Y"), prompter));
     ExpectRows(t, {{2, 60.8900777777777L, 163.176125535969L, 1.99009154704139e-09L},
                    {3, 8.33049999999998L, 14.8829799904716L, 0.000239678154828691L},
                    {12, 2.23893333333334L, -1, -1}});
@@ -174,8 +185,9 @@ TEST(AnovaTable, SplitPlotErrors) {
                 bl.push_back(r);
             }
     ScriptedPrompter prompter;
-    const auto r = RunAnova(MakeTable({Num("BLOCO", bl), Num("A", a), Num("B", b), Num("Y", kFatY)}),
-                            MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "Y"), prompter);
+    const auto r =
+        RunAnova(MakeTable({Num("BLOCO", bl), Num("A", a), Num("B", b), Num("Y", kFatY)}),
+                 MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "Y"), prompter);
     const auto t = OnlyTable(r);
     // R: summary(aov(y ~ factor(A)*factor(B) + Error(factor(bloco)/factor(A)), data=d))
     //   bloco: Df 2, SS 3.7397; bloco:A stratum: A 1 101.4838, Residuals 2 1.3296;
@@ -191,8 +203,9 @@ TEST(AnovaTable, SplitPlotErrors) {
     ExpectRel(t.rows[3].f, t.rows[3].qm / t.rows[5].qm, 1e-18L, "B against erro 2");
     ASSERT_EQ(t.cv.size(), 2u);
     const std::string text = RenderAnova(r, '.');
-    for (const char* label : {"\r\nBLOCO    ", "\r\nA        ", "\r\nerro 1   ", "\r\nB        ", "\r\nA*B      ",
-                              "\r\nerro 2   ", "\r\nCV 1 (%) = ", "\r\nCV 2 (%) = "})
+    for (const char* label :
+         {"\r\nBLOCO    ", "\r\nA        ", "\r\nerro 1   ", "\r\nB        ", "\r\nA*B      ",
+          "\r\nerro 2   ", "\r\nCV 1 (%) = ", "\r\nCV 2 (%) = "})
         EXPECT_NE(text.find(label), std::string::npos) << label;
 }
 
@@ -206,7 +219,7 @@ double Lre(long double x, long double certified) {
 
 struct NistSet {
     const char* name;
-    double minLre;        // against the certified values: what double input allows
+    double minLre;          // against the certified values: what double input allows
     long double exactSq[2]; // between, within of the values as the table holds them
 };
 
@@ -233,7 +246,8 @@ TEST(AnovaTable, NistOneWaySets) {
         {"AtmWtAg", 9, {3.6383418747907132e-09L, 1.049517291679747e-08L}},
     };
     for (const auto& set : sets) {
-        const std::string path = std::string(QUENDA_TEST_DATA_DIR) + "/anova/nist/" + set.name + ".dat";
+        const std::string path =
+            std::string(QUENDA_TEST_DATA_DIR) + "/anova/nist/" + set.name + ".dat";
         std::ifstream f(path, std::ios::binary);
         ASSERT_TRUE(f) << path;
         std::vector<std::optional<double>> group, y;
@@ -245,7 +259,8 @@ TEST(AnovaTable, NistOneWaySets) {
             ++lineNo;
             std::istringstream in(line);
             std::vector<std::string> tok;
-            for (std::string w; in >> w;) tok.push_back(w);
+            for (std::string w; in >> w;)
+                tok.push_back(w);
             // "Between Treatment df SS MS F" and "Within Treatment df SS MS".
             if (tok.size() >= 5 && (tok[0] == "Between" || tok[0] == "Within")) {
                 const int which = tok[0] == "Between" ? 0 : 1;
@@ -259,14 +274,17 @@ TEST(AnovaTable, NistOneWaySets) {
             }
         }
         ScriptedPrompter prompter;
-        const auto t = OnlyTable(RunAnova(MakeTable({Num("G", group), Num("Y", y)}), MakeOptions({"G"}, "Y"), prompter));
+        const auto t = OnlyTable(
+            RunAnova(MakeTable({Num("G", group), Num("Y", y)}), MakeOptions({"G"}, "Y"), prompter));
         EXPECT_EQ(t.rows[0].gl, certGl[0]) << set.name;
         EXPECT_EQ(t.rows[1].gl, certGl[1]) << set.name;
         EXPECT_GE(Lre(t.rows[0].sq, certSq[0]), set.minLre) << set.name << " SS between";
         EXPECT_GE(Lre(t.rows[1].sq, certSq[1]), set.minLre) << set.name << " SS within";
         EXPECT_GE(Lre(t.rows[0].f, certF), set.minLre) << set.name << " F";
-        EXPECT_GE(Lre(t.rows[0].sq, set.exactSq[0]), 13) << set.name << " SS between, exact on the input";
-        EXPECT_GE(Lre(t.rows[1].sq, set.exactSq[1]), 13) << set.name << " SS within, exact on the input";
+        EXPECT_GE(Lre(t.rows[0].sq, set.exactSq[0]), 13)
+            << set.name << " SS between, exact on the input";
+        EXPECT_GE(Lre(t.rows[1].sq, set.exactSq[1]), 13)
+            << set.name << " SS within, exact on the input";
     }
 }
 

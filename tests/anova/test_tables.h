@@ -31,14 +31,18 @@ inline Column Txt(std::string name, std::vector<std::string> v) {
 inline DataTable MakeTable(const std::vector<Column>& columns) {
     DataTable t;
     for (const auto& c : columns)
-        t.AddField(FieldDef{c.name, c.text ? FieldType::Text : FieldType::Numeric, c.text ? 50 : 0});
-    const size_t n = columns.empty() ? 0 : (columns[0].text ? columns[0].texts.size() : columns[0].numbers.size());
+        t.AddField(
+            FieldDef{c.name, c.text ? FieldType::Text : FieldType::Numeric, c.text ? 50 : 0});
+    const size_t n = columns.empty()
+                         ? 0
+                         : (columns[0].text ? columns[0].texts.size() : columns[0].numbers.size());
     for (size_t r = 0; r < n; ++r) {
         t.AppendRecord();
         for (size_t c = 0; c < columns.size(); ++c) {
             const auto& col = columns[c];
             if (col.text) {
-                if (!col.texts[r].empty()) t.SetText(static_cast<int>(r), static_cast<int>(c), col.texts[r]);
+                if (!col.texts[r].empty())
+                    t.SetText(static_cast<int>(r), static_cast<int>(c), col.texts[r]);
             } else if (col.numbers[r]) {
                 t.SetNumber(static_cast<int>(r), static_cast<int>(c), *col.numbers[r]);
             }
@@ -61,7 +65,8 @@ inline AnovaOptions MakeOptions(const std::vector<std::string>& model, const std
                                 const std::vector<int>& transforms = {}) {
     AnovaOptions o;
     o.fileName = "dados.fdt";
-    for (const auto& l : model) o.lines.push_back({l, {}});
+    for (const auto& l : model)
+        o.lines.push_back({l, {}});
     for (const auto& s : opts)
         for (auto& l : o.lines)
             if (l.text == s.line) {

@@ -22,7 +22,9 @@ using namespace quenda;
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Runs `action` on the next modal dialog that opens, once the event loop
 // has shown it.
@@ -83,11 +85,13 @@ private slots:
         QCOMPARE(d.Logic().nfv, 0);
         TypeLine(d, "BLOCO");
         d.Btn_erro->click();
-        QTest::mouseClick(d.ListBox_Variaveis->viewport(), Qt::LeftButton, {},
-                          d.ListBox_Variaveis->visualItemRect(d.ListBox_Variaveis->item(0)).center());
+        QTest::mouseClick(
+            d.ListBox_Variaveis->viewport(), Qt::LeftButton, {},
+            d.ListBox_Variaveis->visualItemRect(d.ListBox_Variaveis->item(0)).center());
         d.Butt_Ast->click();
-        QTest::mouseClick(d.ListBox_Variaveis->viewport(), Qt::LeftButton, {},
-                          d.ListBox_Variaveis->visualItemRect(d.ListBox_Variaveis->item(1)).center());
+        QTest::mouseClick(
+            d.ListBox_Variaveis->viewport(), Qt::LeftButton, {},
+            d.ListBox_Variaveis->visualItemRect(d.ListBox_Variaveis->item(1)).center());
         QCOMPARE(d.Edit_FV->text(), Q("erro=BLOCO*A"));
         d.Butt_add->click();
         QCOMPARE(d.LB_Anova->count(), 2);
@@ -106,7 +110,8 @@ private slots:
         QApplication::sendEvent(d.ListBox_Variaveis, &in);
         QCOMPARE(d.Lb_Doub_Clik->text(), Q("Dê um duplo clique para adicionar FV"));
         QApplication::sendEvent(d.ListBox_Variaveis, &out);
-        QCOMPARE(d.Lb_Doub_Clik->text(), Q("Dê preferência aos duplos cliques nas variáveis ao invés de digitá-las"));
+        QCOMPARE(d.Lb_Doub_Clik->text(),
+                 Q("Dê preferência aos duplos cliques nas variáveis ao invés de digitá-las"));
     }
 
     void fimWithAFailedCheck() {
@@ -114,13 +119,29 @@ private slots:
         d.SetTableHooks(Hooks());
         d.Prepare();
         d.show();
+        // No lines yet.
+        prompter.answers = {Answer::Ok, Answer::No};
+        d.Bt_fim->click();
+        QCOMPARE(prompter.Messages().front(),
+                 std::string("Erro: Arquivo não tem FV's' definidas!"));
+        // Duplicate lines: one message naming both.
+        TypeLine(d, "A");
+        TypeLine(d, "A");
+        prompter = ScriptedPrompter();
+        prompter.answers = {Answer::Ok, Answer::No};
+        d.Bt_fim->click();
+        QCOMPARE(prompter.Messages().front(),
+                 std::string("Erro: Fontes de variação duplicadas em, \rA\rA!"));
+        d.Bt_limp->click();
+        prompter = ScriptedPrompter();
         TypeLine(d, "A(B**C");
         // Both messages, then No: the dialog stays open and the flag is clear.
         prompter.answers = {Answer::Ok, Answer::Ok, Answer::No};
         d.Bt_fim->click();
-        QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Erro: Faltando parênteses em, \rA(B**C!",
-                                                                 "Erro: duplo * em, \rA(B**C!",
-                                                                 "Quer encerrar o quadro de análise de variância?"}));
+        QCOMPARE(prompter.Messages(),
+                 (std::vector<std::string>{"Erro: Faltando parênteses em, \rA(B**C!",
+                                           "Erro: duplo * em, \rA(B**C!",
+                                           "Quer encerrar o quadro de análise de variância?"}));
         QVERIFY(d.isVisible());
         QVERIFY(!d.Logic().tem_erro);
         // Yes: "Fim" appended, the dialog closes with the flag set.
@@ -129,7 +150,8 @@ private slots:
         QVERIFY(!d.isVisible());
         QVERIFY(d.Logic().tem_erro);
         QCOMPARE(d.LB_Anova->item(d.LB_Anova->count() - 1)->text(), Q("Fim"));
-        QCOMPARE(d.ReportText(), std::string("Arquivo analisado:\r\n\r\n/dados/ensaio.fdt\r\n\r\n"));
+        QCOMPARE(d.ReportText(),
+                 std::string("Arquivo analisado:\r\n\r\n/dados/ensaio.fdt\r\n\r\n"));
     }
 
     void fimModally() {
@@ -144,7 +166,8 @@ private slots:
         QCOMPARE(d.Exec(report), int(QDialog::Accepted));
         QVERIFY(!d.Logic().tem_erro);
         QCOMPARE(d.Logic().LB_Anova, (std::vector<std::string>{"TRAT", "Fim"}));
-        QCOMPARE(report, std::string("antes\r\nArquivo analisado:\r\n\r\n/dados/ensaio.fdt\r\n\r\n"));
+        QCOMPARE(report,
+                 std::string("antes\r\nArquivo analisado:\r\n\r\n/dados/ensaio.fdt\r\n\r\n"));
     }
 
     void closingAndFiles() {
@@ -162,8 +185,9 @@ private slots:
         QTest::keyClick(d.Edit_FV, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(d.Logic().tem_erro);
-        QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Abandonar?", "Deseja realmente abandonar a ANAVA?",
-                                                                 "Abandonar?"}));
+        QCOMPARE(prompter.Messages(),
+                 (std::vector<std::string>{"Abandonar?", "Deseja realmente abandonar a ANAVA?",
+                                           "Abandonar?"}));
         // "Fechar arquivo" twice: the second says the file is already closed.
         d.Prepare();
         d.show();
@@ -176,7 +200,8 @@ private slots:
         TypeLine(d, "A");
         prompter.answers = {Answer::Ok, Answer::No};
         d.Bt_fim->click();
-        QCOMPARE(prompter.Messages()[prompter.Messages().size() - 2], std::string("Cuidado arquivo esta desativado!!"));
+        QCOMPARE(prompter.Messages()[prompter.Messages().size() - 2],
+                 std::string("Cuidado arquivo esta desativado!!"));
         // With lines, the close box asks "Abandonar a análise?"; OK abandons.
         prompter.answers = {Answer::Ok};
         d.close();
@@ -203,16 +228,20 @@ private slots:
             });
             d.ClickLine(1);
         }
-        QCOMPARE(prompter.Messages(), std::vector<std::string>{"nível de significância errado!\rCorrigido para alpha:=0.05"});
+        QCOMPARE(
+            prompter.Messages(),
+            std::vector<std::string>{"nível de significância errado!\rCorrigido para alpha:=0.05"});
         const auto& opts = d.Logic().lines[1].options;
         QCOMPARE(opts.size(), size_t(7));
         QCOMPARE(opts[0].alpha, 0.05L);
         QCOMPARE(opts[1].alpha, 0.01L);
         QCOMPARE(opts[1].procedure, 2);
         d.ClickLine(1);
-        QCOMPARE(prompter.Messages().back(), std::string("Limite de opções para essa FV foi ultrapassado!"));
+        QCOMPARE(prompter.Messages().back(),
+                 std::string("Limite de opções para essa FV foi ultrapassado!"));
         d.ClickLine(2);
-        QCOMPARE(prompter.Messages().back(), std::string("Essa fonte de variação é erro e não se pode fazer teste!"));
+        QCOMPARE(prompter.Messages().back(),
+                 std::string("Essa fonte de variação é erro e não se pode fazer teste!"));
         // The option dialog keeps the last procedure and level.
         QVERIFY(option.procedures[2]->isChecked());
         QCOMPARE(option.Edit_alpha->text(), Q("0.01"));
@@ -236,7 +265,8 @@ private slots:
             complex.Ed_b->setText(Q("1"));
             complex.Ed_k->setText(Q("2"));
             complex.Bt_ok->click();
-            sawMessage = prompter.Messages().back() == "Favor alterar valores pois esses possuem erros";
+            sawMessage =
+                prompter.Messages().back() == "Favor alterar valores pois esses possuem erros";
             QVERIFY(complex.isVisible());
             complex.Ed_qmb->setText(Q("2"));
             // Then the option dialog itself: no variable chosen keeps it open.
@@ -254,7 +284,8 @@ private slots:
         d.ClickLine(4);
         QVERIFY(sawMessage);
         QCOMPARE(prompter.Messages().back(),
-                 std::string("Você não escolheu nenhuma variável na listagem apresentada!\rEscolha uma para ser dedobrada "
+                 std::string("Você não escolheu nenhuma variável na listagem apresentada!\rEscolha "
+                             "uma para ser dedobrada "
                              "em relação a todos os níveis das demais"));
         const auto& opt = d.Logic().lines[4].options.at(0);
         QCOMPARE(opt.split, 2);
@@ -265,7 +296,8 @@ private slots:
 
     void responsesAndTransformations() {
         TForm_VarToAnal r(prompter);
-        r.Prepare({{"BLOCO", false}, {"A", false}, {"NOME", true}, {"Y", false}, {"Z", false}}, {"BLOCO", "A"});
+        r.Prepare({{"BLOCO", false}, {"A", false}, {"NOME", true}, {"Y", false}, {"Z", false}},
+                  {"BLOCO", "A"});
         r.show();
         QCOMPARE(r.Lb_count->text(), Q("N. variáveis: 0"));
         r.ClickField(1);
@@ -273,9 +305,11 @@ private slots:
         r.ClickField(3);
         r.ClickField(3);
         r.ClickField(4);
-        QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Esta variável já foi usada como fonte de variação",
-                                                                 "Esta variável não é numérica, e \rnão pode ser analisada!",
-                                                                 "Esta variável já foi selecionada"}));
+        QCOMPARE(
+            prompter.Messages(),
+            (std::vector<std::string>{"Esta variável já foi usada como fonte de variação",
+                                      "Esta variável não é numérica, e \rnão pode ser analisada!",
+                                      "Esta variável já foi selecionada"}));
         QCOMPARE(r.LB_VToA->count(), 2);
         QCOMPARE(r.Lb_count->text(), Q("N. variáveis: 2"));
         r.LB_VToA->setCurrentRow(0);
@@ -295,7 +329,8 @@ private slots:
         TForm_Sel_Transf t(prompter, choice);
         t.Prepare({"Y", "Z"});
         t.show();
-        QCOMPARE(t.status->currentMessage(), Q("Clique em finalizar quando terminar de escolher as opções"));
+        QCOMPARE(t.status->currentMessage(),
+                 Q("Clique em finalizar quando terminar de escolher as opções"));
         const int picks[] = {0, 4, 5, 4, 1, 2};
         for (int code : picks) {
             OnNextModal([&, code](QWidget*) {
@@ -306,7 +341,8 @@ private slots:
             t.ClickVariable(0);
         }
         t.ClickVariable(0);
-        QCOMPARE(prompter.Messages().back(), std::string("Limite de opções para essa FV foi ultrapassado!"));
+        QCOMPARE(prompter.Messages().back(),
+                 std::string("Limite de opções para essa FV foi ultrapassado!"));
         QCOMPARE(t.Logic().responses[0].transformations, (std::vector<int>{4, 5, 4, 1, 2}));
         QVERIFY(choice.codes[2]->isChecked()); // the last choice stays
     }

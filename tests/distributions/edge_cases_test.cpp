@@ -119,6 +119,27 @@ TEST(FDistribution, SeriesRunsOnTheSideAs63Chooses) {
     EXPECT_LT(relErr(QuantilF(3, 60, 0.01L), 0.037999189373731923L), 5e-5L);
 }
 
+TEST(FDistribution, OddNumeratorDfWithManyDenominatorDfKeepsItsAccuracy) {
+    // With an odd numerator df the series' geometric tail falls with a ratio
+    // near 1 when the denominator df is large; stopping on the size of the
+    // term alone was 2.6e-4 off at 1000 df and 1.7e-2 at 100000 df. Exact
+    // values from R: pf(1.019, 3, 1000) etc.
+    struct Case {
+        int df1, df2;
+        long double f, exact;
+    } cases[] = {
+        {3, 1000, 1.019L, 0.61660496473581905L},
+        {3, 10000, 1.019L, 0.61703232912795891L},
+        {3, 100000, 1.019L, 0.61707512605522385L},
+        {5, 100000, 1.019L, 0.59559689862475440L},
+        {7, 2000000, 1.2L, 0.70135307468826569L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ProbF(c.df1, c.df2, c.f), c.exact, 1e-5L) << c.df1 << "," << c.df2;
+        EXPECT_NEAR(ProbFRaw(c.df1, c.df2, c.f), c.exact, 1e-5L) << c.df1 << "," << c.df2;
+    }
+}
+
 TEST(FDistribution, QuantilFOneDfGoesThroughT) {
     for (int df2 : {2, 5, 10, 60}) {
         for (long double p : {0.05L, 0.5L, 0.95L, 0.999L}) {
@@ -145,6 +166,14 @@ TEST(FDistribution, UpperTailQuantilesAreSolvedNotApproximated) {
         {2, 2, 0.999L, 9.9899999999999909e+02L, 1e-3L},
         {4, 3, 0.9999L, 6.4019080437096727e+02L, 1e-3L},
         {10, 2, 0.9995L, 1.9993999599902174e+03L, 1e-3L},
+        // The secant's first step overshoots below 0 and it settles on its
+        // guard 0.001 (or 1000 after inversion) for these; the answer is
+        // then found by bisection.
+        {2, 4, 0.999L, 61.245553203367549600L, 1e-4L},
+        {4, 4, 0.001L, 0.018714035440577925L, 1e-4L},
+        {10, 10, 0.999999L, 40.015576153196789733L, 1e-4L},
+        {10, 30, 1e-6L, 0.030091531984134834L, 1e-4L},
+        {3, 1000, 0.99999999L, 13.641763283493757442L, 1e-4L},
     };
     for (const auto& c : cases) {
         const long double q = QuantilF(c.df1, c.df2, c.p);

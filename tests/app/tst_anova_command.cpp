@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// "&Anava" from the main window, offscreen: the whole chain of dialogs, and
+// a report window holding exactly what the analysis renders (the same text
+// quenda-cli run writes). Modal dialogs are driven by a small script that
+// acts on each dialog when it becomes the active modal window.
+#include "anova/anova_run.h"
+#include "app/anova/anova_commands.h"
+#include "app/anova/anova_dialogs.h"
+#include "app/data/graph_form.h"
+#include "app/report/report_window.h"
+#include "app/shell/main_window.h"
+#include "data/data_table.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+using namespace quenda;
+
+namespace {
+
+// Acts on modal dialogs in order: each step waits for the dialog with its
+// object name to be the active modal window.
+class ModalScript : public QObject {
+public:
+    struct Step {
+        QString dialog;
+        std::function<void(QWidget*)> action;
+    };
+    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(5);
+    }
+    bool Done() const { return steps_.empty(); }
+
+private:
+    void Tick() {
+        if (steps_.empty()) return;
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != steps_.front().dialog || !w->isVisible()) return;
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        // The action may open a modal child: it runs from its own timer so
+        // that this one keeps ticking inside the child's event loop.
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, this, [target, action = std::move(step.action)] {
+            if (target) action(target);
+        });
+    }
+    std::deque<Step> steps_;
+    QTimer timer_;
+};
+
+DataTable Blocks() {
+    DataTable t({{"BLOCO", FieldType::Numeric, 0},
+                 {"TRAT", FieldType::Text, 30},
+                 {"Y", FieldType::Numeric, 0}});
+    const char* trat[] = {"Controle", "Dose 1", "Dose 2"};
+    const double y[] = {10.2, 12.5, 15.1, 11.0, 12.9, 16.3, 9.8, 13.4, 15.7};
+    for (int r = 0; r < 9; ++r) {
+        t.AppendRecord();
+        t.SetNumber(r, 0, r / 3 + 1);
+        t.SetText(r, 1, trat[r % 3]);
+        t.SetNumber(r, 2, y[r]);
+    }
+    return t;
+}
+
+} // namespace
+
+class TestAnovaCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void wholeChainWritesTheAnalysisReport();
+    void abandoningTheModelLeavesTheWindowHidden();
+};
+
+void TestAnovaCommand::wholeChainWritesTheAnalysisReport() {
+    ScriptedPrompter prompter;
+    TQuenda1 w(&prompter);
+    w.GraphForm().OpenTable(Blocks(), QStringLiteral("/dados/blocos.fdt"));
+    prompter.answers = {Answer::Yes}; // "Quer encerrar o quadro de análise de variância?"
+
+    ModalScript script({
+        {QStringLiteral("Form_modelo"),
+         [](QWidget* d) {
+             auto* m = static_cast<TForm_modelo*>(d);
+             for (const char* line : {"BLOCO", "TRAT"}) {
+                 m->Edit_FV->setText(QString::fromUtf8(line));
+                 m->Butt_add->click();
+             }
+             m->Bt_fim->click();
+         }},
+        {QStringLiteral("Form_Anova1"),
+         [](QWidget* d) { static_cast<TForm_Anova1*>(d)->ClickLine(1); }},
+        {QStringLiteral("Form_Opcao"),
+         [](QWidget* d) {
+             auto* o = static_cast<TForm_Opcao*>(d);
+             o->procedures[1]->setChecked(true); // Tukey
+             o->Edit_alpha->setText(QStringLiteral("0.05"));
+             o->Bt_Ok->click();
+         }},
+        {QStringLiteral("Form_Anova1"),
+         [](QWidget* d) { static_cast<TForm_Anova1*>(d)->Bt_ok->click(); }},
+        {QStringLiteral("Form_VarToAnal"),
+         [](QWidget* d) {
+             auto* r = static_cast<TForm_VarToAnal*>(d);
+             r->ClickField(2); // Y
+             r->Bt_finalizar->click();
+         }},
+        {QStringLiteral("Form_Sel_Transf"),
+         [](QWidget* d) { static_cast<TForm_Sel_Transf*>(d)->ClickVariable(0); }},
+        {QStringLiteral("Form_Op_VA"),
+         [](QWidget* d) {
+             auto* c = static_cast<TForm_Op_VA*>(d);
+             c->codes[1]->setChecked(true); // square root
+             c->Bt_Ok->click();
+         }},
+        {QStringLiteral("Form_Sel_Transf"),
+         [](QWidget* d) { static_cast<TForm_Sel_Transf*>(d)->Bt_finalizar->click(); }},
+    });
+    RunAnavaCommand(w.Context());
+    QVERIFY(script.Done());
+
+    TFormNotaRich* report = w.FormRelAnalise();
+    QVERIFY(report);
+    QVERIFY(report->isVisible());
+    QCOMPARE(report->windowTitle(), QStringLiteral("Relatórios em RTF1"));
+
+    AnovaOptions o;
+    o.lines = {{"BLOCO", {}}, {"TRAT", {}}};
+    LineOption tukey;
+    tukey.procedure = 1;
+    o.lines[1].options.push_back(tukey);
+    o.responses = {{"Y", {1}}};
+    ScriptedPrompter quiet;
+    const std::string expected =
+        AnalysedFileText("/dados/blocos.fdt") +
+        RenderAnova(RunAnova(Blocks(), o, quiet), w.Context().DecimalSeparator());
+    QCOMPARE(report->TextoUtf8(), expected);
+    QVERIFY(expected.find("Teste Tukey para a FV TRAT") != std::string::npos);
+    QVERIFY(expected.find("Raiz quadrada - SQRT ( Y )") != std::string::npos);
+}
+
+void TestAnovaCommand::abandoningTheModelLeavesTheWindowHidden() {
+    ScriptedPrompter prompter;
+    TQuenda1 w(&prompter);
+    prompter.answers = {Answer::Ok}; // "Abandonar?"
+    ModalScript script({{QStringLiteral("Form_modelo"), [](QWidget* d) { d->close(); }}});
+    RunAnavaCommand(w.Context());
+    QVERIFY(script.Done());
+    QCOMPARE(prompter.Messages(), std::vector<std::string>{"Abandonar?"});
+    QCOMPARE(w.Count(), 1);
+    QVERIFY(w.FormRelAnalise());
+    QVERIFY(!w.FormRelAnalise()->isVisible());
+    QVERIFY(w.FormRelAnalise()->TextoUtf8().empty());
+}
+
+QTEST_MAIN(TestAnovaCommand)
+#include "tst_anova_command.moc"
