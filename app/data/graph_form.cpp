@@ -88,6 +88,13 @@ TGraphForm::TGraphForm(Prompter& prompter, QWidget* parent) : QDialog(parent), p
 }
 
 TGraphForm::~TGraphForm() {
+    // The undo stack's destructor emits indexChanged, whose handlers use this
+    // window's members; destroy it now, while the window is still whole,
+    // rather than later among the QObject children.
+    undo_->disconnect(this);
+    model_->SetUndoStack(nullptr);
+    delete undo_;
+    undo_ = nullptr;
     // The model must not outlive the table it points into.
     model_->SetTable(nullptr);
 }
