@@ -151,7 +151,8 @@ bool ReadComplexVariance(const std::string& qmaText, const std::string& qmbText,
     if (mult) cv.b = round(*mult);
     if (div) cv.k = round(*div);
     ComplexVariance checked;
-    if (!a || !b || !mult || !div || !CheckComplexVariance(*a, *b, *mult, *div, numErros, checked)) {
+    if (!a || !b || !mult || !div ||
+        !CheckComplexVariance(*a, *b, *mult, *div, numErros, checked)) {
         prompter.Message("Favor alterar valores pois esses possuem erros");
         return false;
     }

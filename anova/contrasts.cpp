@@ -211,8 +211,8 @@ std::string RenderContrasts(const ContrastSet& set, char sep) {
                  FormatF(c.sumOfSquares, 17, 6) + " " + FormatF(c.sumOfSquares, 17, 6) + " " +
                  FormatF(c.f, 10, 3) + " " + FormatF(c.probF, 6, 4) + "\r\n";
         s += "Erro               " + FormatI(set.error.gl, 6) + "  " +
-             FormatF(set.error.sq, 17, 6) + " " + FormatF(set.error.qm, 17, 6) + " " + "\r\n" +
-             D + "\r\n";
+             FormatF(set.error.sq, 17, 6) + " " + FormatF(set.error.qm, 17, 6) + " " + "\r\n" + D +
+             "\r\n";
     }
     return s;
 }

@@ -43,14 +43,13 @@ ProcedureContent Contrasts(const LineOption& option, LevelsInput& in, ProcedureT
     const size_t k = in.means.size();
     auto estimate = [&](const std::vector<long double>& a) {
         if (a.size() > k) {
-            tools.prompter.Message("O contraste tem mais coeficientes que os " +
-                                   std::to_string(k) + " níveis de " + in.variable +
+            tools.prompter.Message("O contraste tem mais coeficientes que os " + std::to_string(k) +
+                                   " níveis de " + in.variable +
                                    "!\rNada foi feito para esse contraste!");
             return;
         }
         const int number = static_cast<int>(set.contrasts.size()) + 1;
-        set.contrasts.push_back(
-            EstimateContrast(number, a, in.means, in.rh, in.error, set.alpha));
+        set.contrasts.push_back(EstimateContrast(number, a, in.means, in.rh, in.error, set.alpha));
     };
     if (tools.contrasts) {
         ContrastContext context{in.line, in.response, in.group, set.labels};
@@ -100,9 +99,7 @@ struct Renderer {
     std::string operator()(const std::monostate&) const { return {}; }
     std::string operator()(const MeansTest& t) const { return RenderMeansTest(t, sep); }
     std::string operator()(const ContrastSet& c) const { return RenderContrasts(c, sep); }
-    std::string operator()(const LevelRegression& r) const {
-        return RenderLevelRegression(r, sep);
-    }
+    std::string operator()(const LevelRegression& r) const { return RenderLevelRegression(r, sep); }
 };
 
 } // namespace

@@ -104,8 +104,8 @@ public:
                 (i > s ? At(s, i) * sign_[static_cast<size_t>(i)] * ss : At(i, s)) / d;
             for (int j = i; j < n_; ++j) {
                 if (j == s) continue;
-                const long double e = j < s ? At(j, s) * sign_[static_cast<size_t>(j)] * ss
-                                            : At(s, j);
+                const long double e =
+                    j < s ? At(j, s) * sign_[static_cast<size_t>(j)] * ss : At(s, j);
                 At(i, j) -= b * e;
             }
         }
@@ -190,7 +190,8 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
         row[0] = 1;
         for (int i = 1; i <= p; ++i) {
             const int code = terms[static_cast<size_t>(i - 1)];
-            const Value v = kTerms.at(static_cast<size_t>(code - 1)).value(r.x[static_cast<size_t>(L)]);
+            const Value v =
+                kTerms.at(static_cast<size_t>(code - 1)).value(r.x[static_cast<size_t>(L)]);
             if (!v) prompter.Message(kIllegalRegressionTerm);
             row[static_cast<size_t>(i)] = v ? *v : 0;
         }
@@ -283,8 +284,7 @@ std::string RenderLevelRegression(const LevelRegression& r, char sep) {
              "Parâmetro     Estimativa         SE          H0: Par=0        Pr>|t|" + "\r\n" + D +
              "\r\n";
         for (size_t j = 0; j < model.estimate.size(); ++j) {
-            const long double b = model.estimate[j], se = model.standardError[j],
-                              t = model.t[j];
+            const long double b = model.estimate[j], se = model.standardError[j], t = model.t[j];
             // Within a split analysis the thresholds differ: a signed test on
             // the estimate and 1e7 for the standard error.
             const bool fixedB = r.inSplit ? b <= 1e11L : std::fabs(b) <= 1e11L;
@@ -307,9 +307,10 @@ std::string RenderLevelRegression(const LevelRegression& r, char sep) {
          "Causas de Variação  G.L.            S.Q.              Q.M." + "         Fc      Pr>F" +
          "\r\n" + D + "\r\n";
     for (size_t i = 0; i < r.seqSS.size(); ++i)
-        s += "b" + std::to_string(i + 1) + "                 " + FormatI(r.collinear[i] ? 0 : 1, 4) +
-             " " + FormatF(r.seqSS[i], 18, 6) + " " + FormatF(r.seqSS[i], 18, 6) + " " +
-             FormatF(r.seqF[i], 8, 3) + " " + FormatF(r.seqP[i], 8, 3) + "\r\n";
+        s += "b" + std::to_string(i + 1) + "                 " +
+             FormatI(r.collinear[i] ? 0 : 1, 4) + " " + FormatF(r.seqSS[i], 18, 6) + " " +
+             FormatF(r.seqSS[i], 18, 6) + " " + FormatF(r.seqF[i], 8, 3) + " " +
+             FormatF(r.seqP[i], 8, 3) + "\r\n";
     s += "Desvio             " + FormatF(r.lackDf, 4, 0) + " " + FormatF(r.lackSS, 18, 6) + " " +
          FormatF(r.lackMS, 18, 6) + " " + FormatF(r.lackF, 8, 3) + " " + FormatF(r.lackP, 8, 3) +
          "\r\n";

@@ -44,7 +44,7 @@ inline constexpr int kRegressionTermCount = 24;
 inline constexpr int kMaxRegressionTerms = 10;
 
 struct RegressionTerm {
-    int code;            // 1..24, the order in which terms enter
+    int code;             // 1..24, the order in which terms enter
     const char* checkBox; // caption in the terms dialog
     const char* printed;  // name in the report (and in quenda-cli)
     // The value at X; nothing where the term is not defined there.
@@ -73,24 +73,24 @@ public:
 
 // One sequential model (the terms 1..i).
 struct RegressionModel {
-    std::vector<int> collinear;           // collinear pivots among 0..i
-    std::vector<long double> estimate;    // b_0..b_i
+    std::vector<int> collinear;        // collinear pivots among 0..i
+    std::vector<long double> estimate; // b_0..b_i
     std::vector<long double> standardError, t, probT;
-    long double r2 = 0;                   // per cent
-    std::vector<long double> fitted;      // estimated mean per level
+    long double r2 = 0;              // per cent
+    std::vector<long double> fitted; // estimated mean per level
 };
 
 struct LevelRegression {
     std::string variable;
     bool inSplit = false;
-    std::vector<int> terms;       // codes, code order
-    std::vector<long double> x;   // level values, level order
+    std::vector<int> terms;     // codes, code order
+    std::vector<long double> x; // level values, level order
     std::vector<long double> means;
     long double rh = 0;
     ErrorRow error;
-    long double sst = 0;                 // r_h x the sum of squares of the means
-    std::vector<RegressionModel> models; // i = 1..p
-    std::vector<bool> collinear;         // per term
+    long double sst = 0;                        // r_h x the sum of squares of the means
+    std::vector<RegressionModel> models;        // i = 1..p
+    std::vector<bool> collinear;                // per term
     std::vector<long double> seqSS, seqF, seqP; // per term
     int lackDf = 0;
     long double lackSS = 0, lackMS = 0, lackF = 0, lackP = 0;

@@ -176,8 +176,8 @@ std::string RenderMeansTest(const MeansTest& t, char sep) {
         // Within a split analysis the heading has neither the title nor its closing line.
         s += D + "\r\n";
         if (!t.inSplit) s += "Teste SNK para a FV " + t.variable + "\r\n";
-        s += "Médias" + std::string("                DMS ") + "\r\n" + "  NMS: " +
-             FormatG(t.alpha, sep) + "\r\n";
+        s += "Médias" + std::string("                DMS ") + "\r\n" +
+             "  NMS: " + FormatG(t.alpha, sep) + "\r\n";
         if (!t.inSplit) s += D + "\r\n";
         for (const auto& [p, dms] : t.snk)
             s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";

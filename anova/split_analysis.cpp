@@ -210,8 +210,8 @@ std::string RenderSplitAnalysis(const SplitAnalysis& a, char sep) {
              "): " + a.failure + ".\r\n" + D + "\r\n\r\n\r\n";
         return s;
     }
-    s += D + "\r\n\r\n\r\n" + "                     TABELA DE ANÁLISE DE VARIÂNCIA" + "\r\n\r\n" + D +
-         "\r\n" + "FV                  " + " " + "  GL" + " " + "                SQ" + " " +
+    s += D + "\r\n\r\n\r\n" + "                     TABELA DE ANÁLISE DE VARIÂNCIA" + "\r\n\r\n" +
+         D + "\r\n" + "FV                  " + " " + "  GL" + " " + "                SQ" + " " +
          "               QM" + " " + "       Fc" + " " + " Pr>Fc" + "\r\n" + D + "\r\n";
     const std::string label = PadRight(Utf8Prefix(a.split, 17), 17);
     for (const auto& g : a.groups)
@@ -221,7 +221,8 @@ std::string RenderSplitAnalysis(const SplitAnalysis& a, char sep) {
     s += PadRight("Erro    ", 19) + " " + FormatI(a.error.gl, 4) + " " + Big(a.error.sq, 18, 6) +
          " " + Big(a.error.qm, 17, 6) + "\r\n";
 
-    std::string legend = "Codificação usada para o desdobramento\r\n" + Wrap("cod. ", a.others) + "\r\n";
+    std::string legend =
+        "Codificação usada para o desdobramento\r\n" + Wrap("cod. ", a.others) + "\r\n";
     for (const auto& g : a.groups) {
         std::vector<std::string> values;
         for (const auto& v : g.others)

@@ -128,8 +128,7 @@ std::vector<std::vector<long double>> ContrastsFromJson(const nlohmann::json& v,
             throw BadInput(w + ": não é um contraste (ao menos dois coeficientes, somando zero, "
                                "com coeficientes positivos e negativos)");
         if (static_cast<int>(a.size()) > levels)
-            throw BadInput(w + ": mais coeficientes que os " + std::to_string(levels) +
-                           " níveis");
+            throw BadInput(w + ": mais coeficientes que os " + std::to_string(levels) + " níveis");
         out.push_back(std::move(a));
     }
     return out;
@@ -147,8 +146,8 @@ std::vector<int> TermsFromJson(const nlohmann::json& v, const std::string& where
             std::string allowed;
             for (const auto& t : RegressionTerms())
                 allowed += std::string(allowed.empty() ? "" : ", ") + t.printed;
-            throw BadInput(w + ": termo desconhecido \"" + name + "\" (termos aceitos: " +
-                           allowed + ")");
+            throw BadInput(w + ": termo desconhecido \"" + name + "\" (termos aceitos: " + allowed +
+                           ")");
         }
         if (std::find(codes.begin(), codes.end(), term->code) != codes.end())
             throw BadInput(w + ": o termo \"" + name + "\" já foi escolhido");
@@ -192,10 +191,10 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
         const auto& opts = Array(spec["options"], "options");
         for (size_t i = 0; i < opts.size(); ++i) {
             const std::string where = "options[" + std::to_string(i) + "]";
-            RequireKnownKeys(opts[i],
-                             {"line", "procedure", "split", "alpha", "complex_variance",
-                              "contrasts", "terms"},
-                             where);
+            RequireKnownKeys(
+                opts[i],
+                {"line", "procedure", "split", "alpha", "complex_variance", "contrasts", "terms"},
+                where);
             if (!opts[i].contains("line"))
                 throw BadInput(where + ": a chave \"line\" é obrigatória");
             if (!opts[i].contains("procedure"))

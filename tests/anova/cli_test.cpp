@@ -199,7 +199,8 @@ TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
         {R"j({"line": "TRAT", "procedure": "contrasts"})j", "\"contrasts\" é obrigatória"},
         {R"j({"line": "TRAT", "procedure": "tukey", "contrasts": [[1, -1]]})j",
          "só o procedimento \"contrasts\""},
-        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": []})j", "ao menos um contraste"},
+        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": []})j",
+         "ao menos um contraste"},
         {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[1, 1]]})j",
          "contrasts[0]: não é um contraste"},
         {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[0, 0, 0]]})j",
@@ -218,7 +219,8 @@ TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
          "Modelo com mais de 10 parâmetros, ou sem parâmetro!"},
         {R"j({"line": "TRAT", "procedure": "regression", "terms": ["SQRT(X)"]})j",
          "termo desconhecido \"SQRT(X)\""},
-        {R"j({"line": "TRAT", "procedure": "regression", "terms": ["X", "X"]})j", "já foi escolhido"},
+        {R"j({"line": "TRAT", "procedure": "regression", "terms": ["X", "X"]})j",
+         "já foi escolhido"},
         {R"j({"line": "TRAT", "procedure": "snk", "terms": ["X"]})j",
          "só o procedimento \"regression\""},
         {R"j({"line": "TRAT", "procedure": "snk",
@@ -244,11 +246,10 @@ TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
          "chave desconhecida \"c\""},
     };
     for (const auto& c : cases) {
-        const std::string json =
-            std::string(R"j({"analysis": "anova", "data": "ensaio.fdt",
+        const std::string json = std::string(R"j({"analysis": "anova", "data": "ensaio.fdt",
             "model": ["TRAT", "erro=BLOCO", "BLOCO*TRAT"], "responses": [{"name": "Y"}],
-            "options": [)j") +
-            c.option + "]}";
+            "options": [)j") + c.option +
+                                 "]}";
         EXPECT_EQ(Run(json), 2) << c.option;
         EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.option << "\n" << err_.str();
         EXPECT_EQ(out_.str(), "");

@@ -71,11 +71,11 @@ TEST(ContrastDialog, ValidationAsTableOfCases) {
     const Case cases[] = {
         {{"1", "1", "-2"}, true, {}},
         {{"0.5", "-0.5"}, true, {}},
-        {{"1", "-1", "1e-7"}, true, {}},       // sums to 1e-7: accepted
+        {{"1", "-1", "1e-7"}, true, {}},          // sums to 1e-7: accepted
         {{"1", "-1", "1e-5"}, false, {kNotZero}}, // sums to 1e-5: refused
         {{"0,5", "-0.5"}, false, {"Erro no coeficiente 1", kNotZero}},
         {{"1", "x", "-1"}, false, {"Erro no coeficiente 2"}},
-        {{"1"}, false, {}},      // fewer than two: no message of its own
+        {{"1"}, false, {}}, // fewer than two: no message of its own
         {{}, false, {}},
         {{"0", "0", "0"}, false, {}}, // no positive or negative coefficient
     };
@@ -143,8 +143,7 @@ TEST(ContrastEstimate, WorkedExamples) {
     // Two coefficients for three levels compare the first two levels only.
     EXPECT_EQ(one.estimate, -2);
     // No error variance: no test.
-    EXPECT_THROW(EstimateContrast(1, {1, -1}, levels, 2, ErrorRow{6, 0, 0}, 0.05L),
-                 ProcedureError);
+    EXPECT_THROW(EstimateContrast(1, {1, -1}, levels, 2, ErrorRow{6, 0, 0}, 0.05L), ProcedureError);
     // Labels: a numeric level rounded to an integer in 16 characters.
     LevelValue v;
     v.number = 2.5;
@@ -240,6 +239,26 @@ TEST(ContrastsOnTheRun, RefusedAndUnfinishedContrasts) {
     o.lines[0].options[0].contrasts.clear();
     ScriptedPrompter quiet;
     EXPECT_EQ(RenderContrasts(ContrastsOf(RunAnova(t, o, quiet), 0), '.'), "");
+}
+
+TEST(ContrastsOnTheRun, WithinTheGroupsOfASplitAnalysis) {
+    // The dialog is shown for each group, with the group's number and its levels.
+    const DataTable t = test::ReferenceData("fatorial.csv");
+    const auto o = test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y", {{"A*B", 6, 0.05L, 1}});
+    ScriptedContrasts typed;
+    typed.entries = {{std::vector<long double>{1, -1}, true}, {std::nullopt, true}};
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p, &typed);
+    ASSERT_EQ(typed.shown.size(), 3u);
+    for (int g = 0; g < 3; ++g) {
+        EXPECT_EQ(typed.shown[static_cast<size_t>(g)].group, g + 1);
+        EXPECT_EQ(typed.shown[static_cast<size_t>(g)].line, "A*B");
+        EXPECT_EQ(typed.shown[static_cast<size_t>(g)].levels,
+                  (std::vector<std::string>{"a1", "a2"}));
+    }
+    const auto& split = std::get<SplitAnalysis>(r.analyses.at(0).procedures.at(0).content);
+    EXPECT_EQ(std::get<ContrastSet>(split.groups[0].procedure).contrasts.size(), 1u);
+    EXPECT_TRUE(std::get<ContrastSet>(split.groups[1].procedure).contrasts.empty());
 }
 
 TEST(ContrastsOnTheRun, NoErrorVarianceEndsTheOption) {

@@ -39,9 +39,12 @@ struct GoldenCase {
 
 TEST(GoldenReports, MatchByteForByte) {
     const GoldenCase cases[] = {
-        {"crd_tukey", "crd.csv", '.', ""},           {"split_plot", "split_plot.csv", ',', ""},
-        {"long_lines", "long_lines.csv", '.', ""},   {"e_formats", "e_formats.csv", '.', ""},
-        {"scott_knott", "scott_knott.csv", ',', ""}, {"missing", "missing.csv", '.', ""},
+        {"crd_tukey", "crd.csv", '.', ""},
+        {"split_plot", "split_plot.csv", ',', ""},
+        {"long_lines", "long_lines.csv", '.', ""},
+        {"e_formats", "e_formats.csv", '.', ""},
+        {"scott_knott", "scott_knott.csv", ',', ""},
+        {"missing", "missing.csv", '.', ""},
         {"contrasts", "../reference/dose.csv", '.', ""},
         {"regression", "crd.csv", '.', ""},
     };

@@ -50,12 +50,21 @@ TEST(RegressionTerms, CodesNamesAndValues) {
         std::optional<long double> value;
     };
     const Case cases[] = {
-        {"X^3", -2, -8},           {"X^0.5", -1, std::nullopt}, {"X^0.5", 0, 0},
-        {"X^(1/3)", 8, 2},         {"X^(1/3)", -8, std::nullopt}, {"1/X", 0, std::nullopt},
-        {"Log10(X)", 100, 2},      {"Ln(X)", 0, std::nullopt},   {"Log2(X)", 8, 3},
-        {"1/(X+0.5)", -0.5L, std::nullopt}, {"Cotan(X)", 0, std::nullopt},
-        {"Ln(X)*Tan(X)", -1, std::nullopt}, {"Exp(X)", 20000, std::nullopt},
-        {"Exp(-(X^2)/2)", 0, 1},   {"Cosh(X)", 0, 1},
+        {"X^3", -2, -8},
+        {"X^0.5", -1, std::nullopt},
+        {"X^0.5", 0, 0},
+        {"X^(1/3)", 8, 2},
+        {"X^(1/3)", -8, std::nullopt},
+        {"1/X", 0, std::nullopt},
+        {"Log10(X)", 100, 2},
+        {"Ln(X)", 0, std::nullopt},
+        {"Log2(X)", 8, 3},
+        {"1/(X+0.5)", -0.5L, std::nullopt},
+        {"Cotan(X)", 0, std::nullopt},
+        {"Ln(X)*Tan(X)", -1, std::nullopt},
+        {"Exp(X)", 20000, std::nullopt},
+        {"Exp(-(X^2)/2)", 0, 1},
+        {"Cosh(X)", 0, 1},
     };
     for (const auto& c : cases) {
         const auto v = RegressionTermByName(c.name)->value(c.x);

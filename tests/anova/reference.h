@@ -61,10 +61,9 @@ inline ::testing::AssertionResult NearAbs(long double actual, long double expect
                                           long double tolerance) {
     const long double diff = actual > expected ? actual - expected : expected - actual;
     if (diff <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << static_cast<double>(actual) << " differs from "
-                                         << static_cast<double>(expected) << " by "
-                                         << static_cast<double>(diff) << ", above "
-                                         << static_cast<double>(tolerance);
+    return ::testing::AssertionFailure()
+           << static_cast<double>(actual) << " differs from " << static_cast<double>(expected)
+           << " by " << static_cast<double>(diff) << ", above " << static_cast<double>(tolerance);
 }
 
 // Probabilities go through the t and F distribution functions, which follow

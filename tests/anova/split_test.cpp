@@ -89,17 +89,17 @@ TEST(SplitAnalysis, FactorialGroupsAgainstR) {
         EXPECT_EQ(test.variable, "B");
         EXPECT_EQ(test.rh, 3);
         for (const auto& level : test.means)
-            EXPECT_TRUE(Near(level.mean,
-                             ref(key + ".means." +
-                                 std::to_string(level.value.number == 4 ? 3
-                                                                        : int(level.value.number))),
-                             1e-13L));
+            EXPECT_TRUE(
+                Near(level.mean,
+                     ref(key + ".means." +
+                         std::to_string(level.value.number == 4 ? 3 : int(level.value.number))),
+                     1e-13L));
         // DMS = q(3, 10; 0.95) x the standard error of a mean within the group
         // (the studentized range quantile has its own tests in tests/distributions).
         int fault = 0;
         EXPECT_TRUE(Near(test.StandardError(), ref("fat.se"), 1e-13L));
-        EXPECT_TRUE(Near(test.dms, QuantilAmplitudeEst(fault, 3, 10, 0.95L) * ref("fat.se"),
-                         1e-13L));
+        EXPECT_TRUE(
+            Near(test.dms, QuantilAmplitudeEst(fault, 3, 10, 0.95L) * ref("fat.se"), 1e-13L));
         sum += group.sq;
     }
     // The groups' sums of squares add up to SS(B) + SS(A*B) of the main table.
@@ -112,8 +112,8 @@ TEST(SplitAnalysis, FactorialGroupsAgainstR) {
     sum = 0;
     const char* bLevels[] = {"1", "2", "4"};
     for (size_t g = 0; g < 3; ++g) {
-        EXPECT_TRUE(Near(aInB.groups[g].sq, ref(std::string("fat.AinB.") + bLevels[g] + ".ss"),
-                         kSs));
+        EXPECT_TRUE(
+            Near(aInB.groups[g].sq, ref(std::string("fat.AinB.") + bLevels[g] + ".ss"), kSs));
         EXPECT_TRUE(std::holds_alternative<std::monostate>(aInB.groups[g].procedure));
         sum += aInB.groups[g].sq;
     }
@@ -137,12 +137,12 @@ TEST(SplitAnalysis, ThreeFactorsSplitOnTheLast) {
     for (size_t g = 0; g < 4; ++g) {
         EXPECT_EQ(split.groups[g].others.at(0).number, g < 2 ? 1 : 2);
         EXPECT_EQ(split.groups[g].others.at(1).number, g % 2 == 0 ? 1 : 2);
-        EXPECT_TRUE(Near(split.groups[g].sq, ref("abc.group" + std::to_string(g + 1) + ".ss"),
-                         kSs));
+        EXPECT_TRUE(
+            Near(split.groups[g].sq, ref("abc.group" + std::to_string(g + 1) + ".ss"), kSs));
         sum += split.groups[g].sq;
     }
-    EXPECT_TRUE(Near(sum,
-                     ref("abc.ssC") + ref("abc.ssAC") + ref("abc.ssBC") + ref("abc.ssABC"), kSs));
+    EXPECT_TRUE(
+        Near(sum, ref("abc.ssC") + ref("abc.ssAC") + ref("abc.ssBC") + ref("abc.ssABC"), kSs));
     // The legend lists each group's values of A and B.
     const std::string s = RenderAnova(r, '.');
     EXPECT_NE(s.find("Codificação usada para o desdobramento\r\ncod. A B \r\n1  = 1 1 \r\n"
@@ -153,11 +153,27 @@ TEST(SplitAnalysis, ThreeFactorsSplitOnTheLast) {
     EXPECT_NE(s.find("\r\nC                /4    2 "), std::string::npos);
 }
 
+TEST(SplitAnalysis, LongListsOfNamesAndValuesWrapAt80Characters) {
+    // Three other variables of 27 characters: the third name would carry
+    // the line beyond 80 characters, so it starts a new line.
+    const std::string a(27, 'a'), b(27, 'b'), c(27, 'c');
+    const DataTable t = test::MakeTable({test::Num(a, {1, 1, 2, 2}), test::Num(b, {1, 1, 1, 1}),
+                                         test::Num(c, {1, 1, 1, 1}), test::Num("S", {1, 2, 1, 2}),
+                                         test::Num("Y", {1, 2, 3, 5})});
+    const std::string line = a + "*" + b + "*" + c + "*S";
+    const auto o = test::MakeOptions({line}, "Y", {{line, 0, 0.05L, 4}});
+    ScriptedPrompter p;
+    const std::string s = RenderAnova(RunAnova(t, o, p), '.');
+    EXPECT_NE(s.find("nível de:\r\n\r\n" + a + " " + b + " \r\n" + c + " \r\n"), std::string::npos);
+    EXPECT_NE(s.find("cod. " + a + " " + b + " \r\n" + c + " \r\n1  = 1 1 1 \r\n"),
+              std::string::npos);
+}
+
 TEST(SplitAnalysis, SplitPlotWithAComplexVariance) {
     // A within each level of B against VC = (QM_a + QM_b)/2 on Satterthwaite's df.
     const test::Reference ref;
-    const DataTable t = ReadTableByExtension(std::string(QUENDA_TEST_DATA_DIR) +
-                                             "/anova/golden/split_plot.csv");
+    const DataTable t =
+        ReadTableByExtension(std::string(QUENDA_TEST_DATA_DIR) + "/anova/golden/split_plot.csv");
     auto o = test::MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "PROD",
                                {{"A*B", 1, 0.05L, 1}});
     auto& cv = o.lines[4].options[0].complex;
@@ -214,8 +230,8 @@ TEST(SplitAnalysis, ASingleLevelAndAZeroError) {
     // One observation per cell: the residual has no degrees of freedom and
     // QM = 0, so F = 1e99 (printed in E(10)) and P = 1e-6. A group with a
     // single level of the split variable has GL = 0 and P = 1e-6.
-    const DataTable t = test::MakeTable({test::Num("A", {1, 1, 2}), test::Num("B", {1, 2, 1}),
-                                         test::Num("Y", {2, 5, 4})});
+    const DataTable t = test::MakeTable(
+        {test::Num("A", {1, 1, 2}), test::Num("B", {1, 2, 1}), test::Num("Y", {2, 5, 4})});
     const auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 0, 0.05L, 2}});
     ScriptedPrompter p;
     const auto r = RunAnova(t, o, p);
@@ -294,11 +310,10 @@ TEST(SplitAnalysis, RegressionProblemsWithinGroups) {
     // A term undefined at some X gets the main effect's message and counts
     // as 0 (a level B = 0 with Ln(X), in each of two groups); a text split
     // variable is refused once for the whole split analysis.
-    const DataTable t =
-        test::MakeTable({test::Num("A", {1, 1, 1, 1, 2, 2, 2, 2}),
-                         test::Num("B", {0, 0, 1, 1, 0, 0, 1, 1}),
-                         test::Txt("C", {"x", "x", "y", "y", "x", "x", "y", "y"}),
-                         test::Num("Y", {1, 2, 3, 5, 2, 2, 6, 7})});
+    const DataTable t = test::MakeTable({test::Num("A", {1, 1, 1, 1, 2, 2, 2, 2}),
+                                         test::Num("B", {0, 0, 1, 1, 0, 0, 1, 1}),
+                                         test::Txt("C", {"x", "x", "y", "y", "x", "x", "y", "y"}),
+                                         test::Num("Y", {1, 2, 3, 5, 2, 2, 6, 7})});
     auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 7, 0.05L, 2}});
     o.lines[2].options[0].regressionTerms = {11};
     ScriptedPrompter p;
@@ -322,9 +337,9 @@ TEST(SplitAnalysis, AFailureDiscardsItsTextAndSaysWhy) {
     // the report says why, the line's remaining options are skipped, and the
     // next line's split analysis is unaffected. (C has a single level, so
     // C*A adds nothing to the table.)
-    const DataTable t = test::MakeTable(
-        {test::Num("A", {1, 1, 1, 2, 2, 2}), test::Num("B", {1, 2, 3, 1, 2, 3}),
-         test::Num("C", {1, 1, 1, 1, 1, 1}), test::Num("Y", {1, 2, 3, 2, 2, 2})});
+    const DataTable t =
+        test::MakeTable({test::Num("A", {1, 1, 1, 2, 2, 2}), test::Num("B", {1, 2, 3, 1, 2, 3}),
+                         test::Num("C", {1, 1, 1, 1, 1, 1}), test::Num("Y", {1, 2, 3, 2, 2, 2})});
     const auto o =
         test::MakeOptions({"A", "B", "A*B", "C*A"}, "Y",
                           {{"A*B", 5, 0.05L, 2}, {"A*B", 1, 0.05L, 2}, {"C*A", 4, 0.05L, 2}});
@@ -352,8 +367,8 @@ TEST(SplitAnalysis, AFailureDiscardsItsTextAndSaysWhy) {
 
 TEST(SplitAnalysis, AComplexVarianceThatNamesNoErrorFails) {
     // Values stored by closing the dialog without its check: position 3 of two errors.
-    const DataTable t = ReadTableByExtension(std::string(QUENDA_TEST_DATA_DIR) +
-                                             "/anova/golden/split_plot.csv");
+    const DataTable t =
+        ReadTableByExtension(std::string(QUENDA_TEST_DATA_DIR) + "/anova/golden/split_plot.csv");
     auto o = test::MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "PROD",
                                {{"A*B", 1, 0.05L, 1}});
     o.lines[4].options[0].complex = {true, 3, 2, 1, 2};
@@ -365,12 +380,13 @@ TEST(SplitAnalysis, AComplexVarianceThatNamesNoErrorFails) {
 
 TEST(SplitAnalysis, TitlesOfTheProcedures) {
     const DataTable t = test::ReferenceData("fatorial.csv");
-    const char* titles[] = {"Teste de Tukey para o \r\n", "Teste de Student-Newman-Keuls para o \r\n",
-                            "Teste de t de Student (Bonferroni) para o \r\n",
-                            "Teste de t de Student (LSD) para o \r\n",
-                            "Teste de Scott-Knott (1974) para o \r\n"};
+    const char* titles[] = {
+        "Teste de Tukey para o \r\n", "Teste de Student-Newman-Keuls para o \r\n",
+        "Teste de t de Student (Bonferroni) para o \r\n", "Teste de t de Student (LSD) para o \r\n",
+        "Teste de Scott-Knott (1974) para o \r\n"};
     for (int code = 1; code <= 5; ++code) {
-        const auto o = test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y", {{"A*B", code, 0.05L, 2}});
+        const auto o =
+            test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y", {{"A*B", code, 0.05L, 2}});
         ScriptedPrompter p;
         const std::string s = RenderAnova(RunAnova(t, o, p), ',');
         EXPECT_NE(s.find(std::string(titles[code - 1]) + "desdobramento de B"), std::string::npos)
@@ -381,7 +397,8 @@ TEST(SplitAnalysis, TitlesOfTheProcedures) {
     ScriptedPrompter p;
     const std::string s = RenderAnova(RunAnova(t, snk, p), ',');
     EXPECT_EQ(s.find("Teste SNK para a FV"), std::string::npos);
-    EXPECT_NE(s.find("anteriormente\r\n" + SeparatorLine() + "\r\nMédias                DMS \r\n"
+    EXPECT_NE(s.find("anteriormente\r\n" + SeparatorLine() +
+                     "\r\nMédias                DMS \r\n"
                      "  NMS: 0,05\r\n3          "),
               std::string::npos);
     // Scott-Knott within a split: no heading of its own.

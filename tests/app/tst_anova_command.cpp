@@ -243,9 +243,8 @@ void TestAnovaCommand::regressionTermsAndContrastsInTheChain() {
     o.lines[1].options = {reg, con};
     o.responses = {{"Y", {}}};
     ScriptedPrompter quiet;
-    const std::string expected =
-        AnalysedFileText("/dados/doses.fdt") +
-        RenderAnova(RunAnova(t, o, quiet), w.Context().DecimalSeparator());
+    const std::string expected = AnalysedFileText("/dados/doses.fdt") +
+                                 RenderAnova(RunAnova(t, o, quiet), w.Context().DecimalSeparator());
     QCOMPARE(w.FormRelAnalise()->TextoUtf8(), expected);
     QVERIFY(expected.find("Regressão para a FV DOSE") != std::string::npos);
     QVERIFY(expected.find("CONTRASTE NÚMERO 2") != std::string::npos);

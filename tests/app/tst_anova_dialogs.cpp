@@ -2,8 +2,8 @@
 //
 // The dialogs of the analysis of variance, offscreen: every message of their
 // rules, the limits of options and transformations, "Fim" with a failed
-// check answered No and Yes, the regression terms and the contrast dialog. Modal children are driven with
-// QTimer::singleShot, answers to messages through a ScriptedPrompter.
+// check answered No and Yes, the regression terms and the contrast dialog. Modal children are
+// driven with QTimer::singleShot, answers to messages through a ScriptedPrompter.
 #include "app/anova/anova_dialogs.h"
 
 #include <QCheckBox>
@@ -370,8 +370,9 @@ private slots:
             d.terms[static_cast<size_t>(i)]->setChecked(true);
         d.Bt_ok->click();
         QVERIFY(d.isVisible());
-        QCOMPARE(prompter.Messages(),
-                 std::vector<std::string>(2, "Modelo com mais de 10 parâmetros, ou sem parâmetro!"));
+        QCOMPARE(
+            prompter.Messages(),
+            std::vector<std::string>(2, "Modelo com mais de 10 parâmetros, ou sem parâmetro!"));
         // No close box: closing does nothing.
         d.close();
         QVERIFY(d.isVisible());
