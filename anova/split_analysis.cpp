@@ -206,8 +206,9 @@ std::string RenderSplitAnalysis(const SplitAnalysis& a, char sep) {
                     " dentro de cada nível de:" + "\r\n\r\n" + Wrap("", a.others) + "\r\n";
     if (!a.failure.empty()) {
         s += "Obs.: o desdobramento de " + a.split + " na FV " + a.line +
-             " não pôde ser concluído (codificação " + std::to_string(a.failedGroup) +
-             "): " + a.failure + ".\r\n" + D + "\r\n\r\n\r\n";
+             " não pôde ser concluído" +
+             (a.failedGroup > 0 ? " (codificação " + std::to_string(a.failedGroup) + ")" : "") +
+             ": " + a.failure + ".\r\n" + D + "\r\n\r\n\r\n";
         return s;
     }
     s += D + "\r\n\r\n\r\n" + "                     TABELA DE ANÁLISE DE VARIÂNCIA" + "\r\n\r\n" +

@@ -376,6 +376,10 @@ TEST(SplitAnalysis, AComplexVarianceThatNamesNoErrorFails) {
     const auto r = RunAnova(t, o, p);
     EXPECT_FALSE(SplitOf(r, 0).failure.empty());
     EXPECT_EQ(p.Messages(), std::vector<std::string>{"Arquivo com prováveis campos em branco!"});
+    EXPECT_NE(RenderAnova(r, '.').find("Obs.: o desdobramento de A na FV A*B não pôde ser "
+                                       "concluído: a variância complexa cita um erro que não "
+                                       "existe na tabela.\r\n"),
+              std::string::npos);
 }
 
 TEST(SplitAnalysis, TitlesOfTheProcedures) {
