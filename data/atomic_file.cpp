@@ -29,7 +29,10 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     fs::path t(target_);
     fs::path dir = t.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + t.filename().string() + ".salvando-XXXXXX")).string();
+    std::string name = ".";
+    name += t.filename().string();
+    name += ".salvando-XXXXXX";
+    std::string tmpl = (dir / name).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());

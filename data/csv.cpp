@@ -56,16 +56,19 @@ public:
         }
     }
 
-    // ";" when the current line holds a ";" outside quotes, else ",".
+    // ";" when the current line holds a ";" outside quotes, "," when it holds
+    // a "," instead. A header with neither names a single column: then ";",
+    // so that decimal commas in its values stay whole.
     char DetectSeparator() const {
-        bool inQuotes = false;
+        bool inQuotes = false, comma = false;
         for (size_t p = pos_; p < s_.size(); ++p) {
             char c = s_[p];
             if (c == '"') inQuotes = !inQuotes;
             else if (!inQuotes && (c == '\r' || c == '\n')) break;
             else if (!inQuotes && c == ';') return ';';
+            else if (!inQuotes && c == ',') comma = true;
         }
-        return ',';
+        return comma ? ',' : ';';
     }
 
     // Reads one record (one line, or more when quotes hold line breaks).
@@ -236,7 +239,7 @@ void AppendHeader(std::string& out, const DataTable& table) {
     for (int c = 0; c < table.FieldCount(); ++c) {
         if (c) out += ';';
         const std::string& name = table.Field(c).name;
-        if (name.find_first_of(";\"\r\n") != std::string::npos)
+        if (name.find_first_of(";,\"\r\n") != std::string::npos)
             AppendQuoted(out, name);
         else
             out += name;

@@ -8,7 +8,8 @@
 // - Lines end with CR LF, LF or CR. Blank lines are skipped; the first
 //   non-blank line is the header.
 // - The field separator is ";" when the header line holds a ";" outside
-//   double quotes, otherwise ",".
+//   double quotes, "," when it holds a "," instead; a header with neither is a
+//   single column, read with ";" so that decimal commas stay whole.
 // - Items follow the usual CSV quoting: an item that starts with a double quote
 //   runs to the matching closing quote, may hold separators and line breaks,
 //   and writes a quote as two quotes. Blanks around an item are dropped; blanks
@@ -25,7 +26,7 @@
 //   items are all empty (";;") is skipped.
 //
 // Writing: the header's names joined by ";" (a name is quoted only when it
-// holds ";", a quote or a line break), then one line per record: an empty
+// holds ";", ",", a quote or a line break), then one line per record: an empty
 // cell writes nothing, a text cell its text in double quotes with quotes
 // doubled, a number its shortest round-trip form with "," as the decimal
 // point ("0,1", "1,5e-07"). CR LF line ends, UTF-8 with a byte-order mark.

@@ -163,8 +163,9 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
     return out;
 }
 
-void ExportCommand(const TableDocument& doc, Prompter& prompter, const std::string& startDir) {
-    if (!doc.open) {
+void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter& prompter,
+                   const std::string& startDir) {
+    if (!table) {
         prompter.Inform("Nenhuma tabela aberta para exportar.");
         return;
     }
@@ -182,19 +183,19 @@ void ExportCommand(const TableDocument& doc, Prompter& prompter, const std::stri
     std::string path = choice->path;
     if (std::filesystem::path(path).extension().empty()) path += kExtensions[choice->filterIndex];
     try {
-        if (SameFile(path, doc.fileName))
+        if (SameFile(path, ownFile))
             throw TableFileError("o arquivo escolhido é o arquivo da própria tabela; escolha outro nome");
         switch (choice->filterIndex) {
         case 0:
-            WriteXlsxFile(doc.table, path);
+            WriteXlsxFile(*table, path);
             prompter.Inform("Exportação para Excel concluída com sucesso!");
             break;
         case 1:
-            WriteOdsFile(doc.table, path);
+            WriteOdsFile(*table, path);
             prompter.Inform("Arquivo ODS exportado com sucesso!");
             break;
         default:
-            WriteCsvFile(doc.table, path);
+            WriteCsvFile(*table, path);
             prompter.Inform("Exportação para CSV concluída com sucesso!");
             break;
         }
@@ -210,13 +211,13 @@ void EnterRecordSelection(Prompter& prompter) {
                     "\"Desativar\" para excluir.");
 }
 
-CommandOutcome DeleteSelectedRecords(const TableDocument& doc, const std::vector<int>& selected,
+CommandOutcome DeleteSelectedRecords(const DataTable* table, const std::vector<int>& selected,
                                      Prompter& prompter) {
     CommandOutcome out;
-    if (!doc.open) return out;
+    if (!table) return out;
     std::set<int> rows;
     for (int r : selected)
-        if (r >= 0 && r < doc.table.RecordCount()) rows.insert(r);
+        if (r >= 0 && r < table->RecordCount()) rows.insert(r);
     if (rows.empty()) {
         prompter.Inform("Nenhum registro selecionado para exclusão.");
     } else {
@@ -230,8 +231,8 @@ CommandOutcome DeleteSelectedRecords(const TableDocument& doc, const std::vector
 
 // ------------------------------------------------------------------ fields
 
-CommandOutcome AddFieldsCommand(const TableDocument& doc, Prompter& prompter) {
-    if (!doc.open) return {};
+CommandOutcome AddFieldsCommand(const DataTable* table, Prompter& prompter) {
+    if (!table) return {};
     int count = 0;
     for (;;) {
         auto text = prompter.AskText("Número de novos campos", "Digite o número de novos campos:", "");
@@ -243,7 +244,7 @@ CommandOutcome AddFieldsCommand(const TableDocument& doc, Prompter& prompter) {
         }
     }
     std::vector<FieldDef> fields;
-    const int existing = doc.table.FieldCount();
+    const int existing = table->FieldCount();
     for (int i = 1; i <= count; ++i) {
         auto name = prompter.AskText("Novo campo " + std::to_string(i), "Digite o nome:", "");
         std::string n = name ? *name : "Var" + std::to_string(i + existing);
@@ -251,7 +252,7 @@ CommandOutcome AddFieldsCommand(const TableDocument& doc, Prompter& prompter) {
         fields.push_back(numeric ? FieldDef{n, FieldType::Numeric, 0}
                                  : FieldDef{n, FieldType::Text, kHandFieldLength});
     }
-    std::vector<std::string> names = FieldNames(doc.table);
+    std::vector<std::string> names = FieldNames(*table);
     for (const auto& f : fields) names.push_back(f.name);
     if (auto bad = CheckNames(names)) {
         ShowError(prompter, "Erro ao adicionar campos: " + *bad);
@@ -262,11 +263,11 @@ CommandOutcome AddFieldsCommand(const TableDocument& doc, Prompter& prompter) {
     return out;
 }
 
-CommandOutcome DeleteFieldCommand(const TableDocument& doc, std::optional<int> chosen,
+CommandOutcome DeleteFieldCommand(const DataTable* table, std::optional<int> chosen,
                                   Prompter& prompter) {
     CommandOutcome out;
-    if (!doc.open || !chosen || *chosen < 0 || *chosen >= doc.table.FieldCount()) return out;
-    if (doc.table.FieldCount() == 1) {
+    if (!table || !chosen || *chosen < 0 || *chosen >= table->FieldCount()) return out;
+    if (table->FieldCount() == 1) {
         if (prompter.Message("Deletar o único campo apagará todos os dados. Continuar?",
                              MessageKind::Warning, Buttons::YesNo) == Answer::Yes)
             out.closeTableAndDeleteFile = true;
@@ -276,21 +277,21 @@ CommandOutcome DeleteFieldCommand(const TableDocument& doc, std::optional<int> c
     return out;
 }
 
-bool CanRenameFields(const TableDocument& doc, Prompter& prompter) {
-    if (doc.open) return true;
+bool CanRenameFields(const DataTable* table, Prompter& prompter) {
+    if (table) return true;
     prompter.Inform("Nenhuma tabela aberta para renomear campos.");
     return false;
 }
 
-void RenameFieldsForm::Activate(const TableDocument* doc, Prompter& prompter) {
+void RenameFieldsForm::Activate(const DataTable* table, Prompter& prompter) {
     names_.clear();
     marked_.clear();
     selected_ = -1;
-    if (!doc) {
+    if (!table) {
         prompter.Inform("Tabela principal não encontrada.");
         return;
     }
-    if (doc->open) names_ = FieldNames(doc->table);
+    names_ = FieldNames(*table);
     marked_.assign(names_.size(), false);
     if (!names_.empty()) selected_ = 0;
 }
@@ -312,8 +313,8 @@ void RenameFieldsForm::Trocar(const std::string& newName, Prompter& prompter) {
     if (selected_ + 1 < static_cast<int>(names_.size())) ++selected_;
 }
 
-CommandOutcome RenameFieldsForm::Efetivar(const TableDocument& doc, Prompter& prompter) {
-    if (!doc.open) {
+CommandOutcome RenameFieldsForm::Efetivar(const DataTable* table, Prompter& prompter) {
+    if (!table) {
         prompter.Inform("Nenhuma tabela aberta para renomear.");
         return {};
     }
@@ -322,7 +323,7 @@ CommandOutcome RenameFieldsForm::Efetivar(const TableDocument& doc, Prompter& pr
         return {};
     }
     std::vector<std::pair<int, std::string>> renames;
-    std::vector<std::string> names = FieldNames(doc.table);
+    std::vector<std::string> names = FieldNames(*table);
     for (size_t i = 0; i < marked_.size() && i < names.size(); ++i) {
         if (!marked_[i]) continue;
         const std::string name = Trim(names_[i]);
@@ -340,17 +341,17 @@ CommandOutcome RenameFieldsForm::Efetivar(const TableDocument& doc, Prompter& pr
     return out;
 }
 
-CommandOutcome ChangeColumnTypeCommand(const TableDocument& doc, std::optional<int> column,
+CommandOutcome ChangeColumnTypeCommand(const DataTable* table, std::optional<int> column,
                                        Prompter& prompter) {
-    if (!doc.open || doc.table.RecordCount() == 0) {
+    if (!table || table->RecordCount() == 0) {
         prompter.Inform("Abra uma tabela com dados primeiro.");
         return {};
     }
-    if (!column || *column < 0 || *column >= doc.table.FieldCount()) {
+    if (!column || *column < 0 || *column >= table->FieldCount()) {
         prompter.Inform("Clique em uma coluna do Grid para selecioná-la.");
         return {};
     }
-    const FieldDef& f = doc.table.Field(*column);
+    const FieldDef f = table->Field(*column);
     const std::string q = f.IsNumeric()
                               ? "A coluna \"" + f.name + "\" é NUMÉRICA.\nDeseja converter para TEXTO?"
                               : "A coluna \"" + f.name + "\" é TEXTO.\nDeseja converter para NUMÉRICO?";

@@ -34,6 +34,9 @@ struct TableDocument {
     bool modified = false;
 };
 
+// The open table of a document, or nullptr: what the commands below take.
+inline const DataTable* TableOf(const TableDocument& doc) { return doc.open ? &doc.table : nullptr; }
+
 struct CommandOutcome {
     std::unique_ptr<TableEdit> edit;       // the change, or none
     std::vector<std::string> messages;     // shown after the change
@@ -68,8 +71,10 @@ std::vector<FileFilter> ExportFilters();
 // + reason) leaves the current one untouched.
 CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir);
 
-// "&Exportar". Refuses to write over the open table's own file.
-void ExportCommand(const TableDocument& doc, Prompter& prompter, const std::string& startDir);
+// "&Exportar" of `table` (nullptr: no table open). Refuses to write over
+// `ownFile`, the open table's own file.
+void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter& prompter,
+                   const std::string& startDir);
 
 // ---------------------------------------------------------------- records
 
@@ -77,13 +82,13 @@ void ExportCommand(const TableDocument& doc, Prompter& prompter, const std::stri
 void EnterRecordSelection(Prompter& prompter);
 // "D&esativar": deletes the selected records (0-based positions) after
 // confirmation; the closing message restores the normal mode.
-CommandOutcome DeleteSelectedRecords(const TableDocument& doc, const std::vector<int>& selected,
+CommandOutcome DeleteSelectedRecords(const DataTable* table, const std::vector<int>& selected,
                                      Prompter& prompter);
 
 // ------------------------------------------------------------------ fields
 
 // "&Acrescentar" (the window opens a table first when none is open).
-CommandOutcome AddFieldsCommand(const TableDocument& doc, Prompter& prompter);
+CommandOutcome AddFieldsCommand(const DataTable* table, Prompter& prompter);
 
 // Texts of the field-deletion dialog `Field_Del`.
 inline constexpr const char* kFieldDelCaption = "Deleção de campos";
@@ -92,13 +97,14 @@ inline constexpr const char* kFieldDelLabel2 = "clique em Ok!";
 
 // "&Campos" -> "&Deletar" after `Field_Del` closed: `chosen` is the selected
 // field on "Ok", nullopt on "Cancelar" or with nothing selected.
-CommandOutcome DeleteFieldCommand(const TableDocument& doc, std::optional<int> chosen,
+CommandOutcome DeleteFieldCommand(const DataTable* table, std::optional<int> chosen,
                                   Prompter& prompter);
 
 // "&Renomear": false (after its message) when no table is open.
-bool CanRenameFields(const TableDocument& doc, Prompter& prompter);
+bool CanRenameFields(const DataTable* table, Prompter& prompter);
 
-// The state of the renaming dialog `Form_nomes` (caption "Nomes").
+// The state of the renaming dialog `Form_nomes` (caption "Nomes"). Activate
+// with nullptr when there is no table object at all.
 class RenameFieldsForm {
 public:
     static constexpr const char* kCaption = "Nomes";
@@ -107,7 +113,7 @@ public:
 
     // On activation: both lists refilled with the field names, the first
     // selected. With no table at all: "Tabela principal não encontrada.".
-    void Activate(const TableDocument* doc, Prompter& prompter);
+    void Activate(const DataTable* table, Prompter& prompter);
 
     const std::vector<std::string>& Names() const { return names_; }   // `LB_nomes`
     const std::vector<bool>& Marked() const { return marked_; }         // `ListBox_sel`
@@ -117,7 +123,7 @@ public:
     // "Trocar" (or Enter in `Edit_nn`) with the text of the name box.
     void Trocar(const std::string& newName, Prompter& prompter);
     // "Efetivar": the renaming to apply (the dialog then closes).
-    CommandOutcome Efetivar(const TableDocument& doc, Prompter& prompter);
+    CommandOutcome Efetivar(const DataTable* table, Prompter& prompter);
 
 private:
     std::vector<std::string> names_;
@@ -126,7 +132,7 @@ private:
 };
 
 // "Alterar &Tipo de coluna" for the grid's selected column (nullopt: none).
-CommandOutcome ChangeColumnTypeCommand(const TableDocument& doc, std::optional<int> column,
+CommandOutcome ChangeColumnTypeCommand(const DataTable* table, std::optional<int> column,
                                        Prompter& prompter);
 
 } // namespace quenda

@@ -94,12 +94,22 @@ void ImportBuilder::AddRow(std::span<const ImportCell> cells, long long repeat) 
     if (records >= INT_MAX || records * std::max(1, FieldCount()) > kMaxImportCells)
         throw TableFileError("a planilha é grande demais (mais de " +
                              std::to_string(kMaxImportCells / 1'000'000) + " milhões de células)");
-    for (long long k = 0; k < repeat; ++k) {
+    const int first = table_.RecordCount();
+    table_.AppendRecord();
+    for (int i = 0; i < n; ++i) {
+        const ImportCell& cell = cells[static_cast<size_t>(i)];
+        if (!IsEmpty(cell)) Put(first, i, cell);
+    }
+    // Repetitions copy the converted record.
+    for (long long k = 1; k < repeat; ++k) {
         const int row = table_.RecordCount();
         table_.AppendRecord();
         for (int i = 0; i < n; ++i) {
-            const ImportCell& cell = cells[static_cast<size_t>(i)];
-            if (!IsEmpty(cell)) Put(row, i, cell);
+            if (table_.IsNull(first, i)) continue;
+            if (table_.Field(i).IsText())
+                table_.SetText(row, i, table_.Text(first, i));
+            else
+                table_.SetNumber(row, i, table_.Number(first, i));
         }
     }
 }

@@ -38,9 +38,10 @@
 
 namespace quenda {
 
-// The most cells an imported table may have: far beyond any field experiment,
-// and a guard against files that claim billions of repeated rows.
-inline constexpr long long kMaxImportCells = 200'000'000;
+// The most cells an imported table may have: far beyond any field experiment
+// (a million records by 30 fields), and a guard against files that claim
+// billions of repeated rows, whose expansion would exhaust memory.
+inline constexpr long long kMaxImportCells = 30'000'000;
 
 struct ImportCell {
     enum class Kind : unsigned char {

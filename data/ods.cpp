@@ -170,6 +170,9 @@ private:
             builder_ = std::make_unique<ImportBuilder>(std::move(names));
             return;
         }
+        // A sheet has at most 1048576 rows; a larger repeat is not a table.
+        if (rowRepeat_ > 1048576)
+            throw TableFileError("uma linha da planilha ODS se repete mais de 1048576 vezes");
         builder_->AddRow(cells_, rowRepeat_);
     }
 
@@ -424,7 +427,10 @@ struct ZipWriter {
             zip_source_free(src);
             Fail("erro ao gravar o arquivo ODS");
         }
-        if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method, 0) != 0)
+        // libzip's default deflate level is 9, several times slower than
+        // zlib's usual 6 on spreadsheet XML for a file barely smaller.
+        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? 6 : 0;
+        if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), method, level) != 0)
             Fail("erro ao gravar o arquivo ODS");
         return idx;
     }

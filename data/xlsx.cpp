@@ -8,7 +8,6 @@
 #include "data/xml_stream.h"
 #include "data/zip_reader.h"
 
-#include <expat.h>
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -425,99 +424,80 @@ std::string ExcelText(std::string_view raw) {
 }
 
 // Rewrites the numbers of a sheet written by libxlsxwriter in their shortest
-// round-trip form: reads the sheet XML as a stream and writes it back event by
-// event, changing only the <v> of number cells.
+// round-trip form. The library writes a number cell as <c r="B2"><v>0.3</v></c>
+// (a cell with a type or a format has more attributes and is left alone), and
+// text content never holds a raw "<", so a scan for "<c r=\"" finds exactly
+// the cells. The sheet streams through in pieces; a cell cut by the end of a
+// piece is carried over to the next.
 class NumberFixer {
 public:
     explicit NumberFixer(const DataTable& t) : table_(t) {}
     std::string out;
 
-    void StartRaw(const char* name, const char** attrs) {
-        FlushText();
-        std::string_view local = LocalName(name);
-        if (local == "c") {
-            const char* r = FindAttr(attrs, "r");
-            numberCell_ = FindAttr(attrs, "t") == nullptr && r;
-            if (numberCell_) Locate(r);
-        } else if (local == "v") {
-            inV_ = true;
-            vText_.clear();
+    // Adds the next piece of the sheet (`last` for the end).
+    void Feed(std::string_view piece, bool last) {
+        carry_.append(piece);
+        std::string_view buf = carry_;
+        size_t pos = 0;
+        for (;;) {
+            size_t cell = buf.find("<c r=\"", pos);
+            if (cell == std::string_view::npos) {
+                size_t keep = last ? buf.size() : std::max(pos, buf.size() > 5 ? buf.size() - 5 : 0);
+                out.append(buf.substr(pos, keep - pos));
+                pos = keep;
+                break;
+            }
+            out.append(buf.substr(pos, cell - pos));
+            size_t tagEnd = buf.find('>', cell);
+            size_t close = tagEnd == std::string_view::npos ? tagEnd : buf.find("</c>", tagEnd);
+            if (tagEnd == std::string_view::npos || (buf[tagEnd - 1] != '/' && close == std::string_view::npos)) {
+                pos = cell; // incomplete: wait for the next piece
+                if (last) {
+                    out.append(buf.substr(pos));
+                    pos = buf.size();
+                }
+                break;
+            }
+            if (buf[tagEnd - 1] == '/') {
+                out.append(buf.substr(cell, tagEnd + 1 - cell));
+                pos = tagEnd + 1;
+                continue;
+            }
+            Cell(buf.substr(cell, close + 4 - cell));
+            pos = close + 4;
         }
-        out += '<';
-        out += name;
-        for (int i = 0; attrs[i]; i += 2) {
-            out += ' ';
-            out += attrs[i];
-            out += "=\"";
-            Escape(attrs[i + 1], true);
-            out += '"';
-        }
-        out += '>';
-    }
-    void EndRaw(const char* name) {
-        std::string_view local = LocalName(name);
-        if (local == "v" && inV_) {
-            inV_ = false;
-            if (numberCell_ && row_ >= 0 && row_ < table_.RecordCount() && col_ >= 0 &&
-                col_ < table_.FieldCount() && table_.Field(col_).IsNumeric() && !table_.IsNull(row_, col_))
-                out += ShortestNumberText(table_.Number(row_, col_));
-            else
-                Escape(vText_, false);
-        } else {
-            FlushText();
-        }
-        out += "</";
-        out += name;
-        out += '>';
-    }
-    void TextRaw(std::string_view text) {
-        if (inV_)
-            vText_.append(text);
-        else
-            text_.append(text);
+        carry_.erase(0, pos);
     }
 
 private:
-    void FlushText() {
-        Escape(text_, false);
-        text_.clear();
-    }
-    void Escape(std::string_view s, bool attr) {
-        for (char c : s) {
-            switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"':
-                if (attr) out += "&quot;";
-                else out += c;
-                break;
-            case '\n':
-                if (attr) out += "&#10;";
-                else out += c;
-                break;
-            case '\r': out += "&#13;"; break;
-            case '\t':
-                if (attr) out += "&#9;";
-                else out += c;
-                break;
-            default: out += c;
-            }
+    void Cell(std::string_view c) {
+        // <c r="REF"><v>VALUE</v></c>
+        const size_t refStart = 6;
+        const size_t refEnd = c.find('"', refStart);
+        std::string_view rest = refEnd == std::string_view::npos ? std::string_view() : c.substr(refEnd);
+        if (rest.substr(0, 5) != "\"><v>" || rest.size() < 5 + 8) {
+            out.append(c);
+            return;
         }
-    }
-    void Locate(std::string_view ref) {
-        col_ = ColumnOf(ref);
+        const std::string_view ref = c.substr(refStart, refEnd - refStart);
+        const int col = ColumnOf(ref);
         size_t i = 0;
         while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z') ++i;
         int row = 0;
         std::from_chars(ref.data() + i, ref.data() + ref.size(), row);
-        row_ = row - 2; // row 1 holds the names
+        const int record = row - 2; // row 1 holds the names
+        if (col < 0 || record < 0 || record >= table_.RecordCount() || col >= table_.FieldCount() ||
+            !table_.Field(col).IsNumeric() || table_.IsNull(record, col)) {
+            out.append(c);
+            return;
+        }
+        out.append(c.substr(0, refEnd + 5));
+        out.append(ShortestNumberText(table_.Number(record, col)));
+        out.append("</v></c>");
     }
 
     const DataTable& table_;
-    bool numberCell_ = false, inV_ = false;
-    int row_ = -1, col_ = -1;
-    std::string vText_, text_;
+    std::string carry_;
 };
 
 // Streams the fixed sheet into a libzip source, reading the original entry
@@ -527,7 +507,6 @@ public:
     FixedSheetSource(zip_t* original, zip_uint64_t index, const DataTable& t)
         : original_(original), index_(index), fixer_(t) {}
     ~FixedSheetSource() {
-        if (parser_) XML_ParserFree(parser_);
         if (file_) zip_fclose(file_);
         zip_error_fini(&error_);
     }
@@ -568,16 +547,6 @@ private:
             zip_error_set(&error_, ZIP_ER_READ, 0);
             return -1;
         }
-        parser_ = XML_ParserCreate("UTF-8");
-        XML_SetUserData(parser_, &fixer_);
-        XML_SetElementHandler(
-            parser_,
-            [](void* u, const XML_Char* n, const XML_Char** a) { static_cast<NumberFixer*>(u)->StartRaw(n, a); },
-            [](void* u, const XML_Char* n) { static_cast<NumberFixer*>(u)->EndRaw(n); });
-        XML_SetCharacterDataHandler(parser_, [](void* u, const XML_Char* s, int n) {
-            static_cast<NumberFixer*>(u)->TextRaw(std::string_view(s, static_cast<size_t>(n)));
-        });
-        fixer_.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
         return 0;
     }
 
@@ -593,10 +562,7 @@ private:
                 zip_error_set(&error_, ZIP_ER_READ, 0);
                 return -1;
             }
-            if (XML_Parse(parser_, buf, static_cast<int>(got), got == 0) != XML_STATUS_OK) {
-                zip_error_set(&error_, ZIP_ER_INCONS, 0);
-                return -1;
-            }
+            fixer_.Feed(std::string_view(buf, static_cast<size_t>(got)), got == 0);
             if (got == 0) ended_ = true;
         }
         size_t n = std::min<size_t>(fixer_.out.size() - offset_, static_cast<size_t>(len));
@@ -609,7 +575,6 @@ private:
     zip_uint64_t index_;
     NumberFixer fixer_;
     zip_file_t* file_ = nullptr;
-    XML_Parser parser_ = nullptr;
     size_t offset_ = 0;
     bool ended_ = false;
     zip_error_t error_{};
@@ -637,10 +602,15 @@ void FixNumbers(const std::string& from, const std::string& to, const DataTable&
         } else {
             src = zip_source_zip(out, in, ui, 0, 0, -1);
         }
-        if (!src || zip_file_add(out, name, src, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t added = src ? zip_file_add(out, name, src, ZIP_FL_ENC_UTF_8) : -1;
+        if (added < 0) {
             if (src) zip_source_free(src);
             throw TableFileError("erro ao gravar o arquivo XLSX");
         }
+        // Deflate level 6, as zlib's default (libzip's own default, 9, is
+        // several times slower on sheet XML).
+        if (zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6) != 0)
+            throw TableFileError("erro ao gravar o arquivo XLSX");
     }
     if (zip_close(out) != 0)
         throw TableFileError(std::string("erro ao gravar o arquivo XLSX (") + zip_strerror(out) + ")");

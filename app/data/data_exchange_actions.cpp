@@ -1,34 +1,154 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-//
-// Import, export and the editing of records and fields: not built yet. The
-// menus exist; their commands do nothing.
 #include "app/data/data_exchange_actions.h"
 
+#include "app/data/data_grid.h"
+#include "app/data/data_table_model.h"
+#include "app/data/field_dialogs.h"
 #include "app/data/graph_form.h"
+#include "app/qt_prompter.h"
 
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QMenu>
+#include <QUndoCommand>
+#include <QUndoStack>
+
 
 namespace quenda {
 
+namespace {
+
+// A TableEdit on the window's undo stack.
+class TableEditCommand : public QUndoCommand {
+public:
+    TableEditCommand(DataTableModel& model, std::unique_ptr<TableEdit> edit)
+        : model_(model), edit_(std::move(edit)) {
+        setText(Q(edit_->Text()));
+    }
+    void redo() override {
+        model_.ChangeStructure([this] { edit_->Apply(*model_.Table()); });
+    }
+    void undo() override {
+        model_.ChangeStructure([this] { edit_->Revert(*model_.Table()); });
+    }
+
+private:
+    DataTableModel& model_;
+    std::unique_ptr<TableEdit> edit_;
+};
+
+std::string StartDir() { return S(TGraphForm::ExecutableFolder()); }
+
+} // namespace
+
+void ApplyTableOutcome(TGraphForm& form, CommandOutcome outcome) {
+    if (outcome.closeTableAndDeleteFile) {
+        const QString file = form.FCurrentFileName();
+        form.CloseTable();
+        QFile f(file);
+        if (!file.isEmpty() && f.exists() && !f.remove())
+            form.prompter().Message("Erro ao deletar: " + S(f.errorString()), MessageKind::Error, Buttons::Ok);
+    } else if (outcome.edit && form.Active()) {
+        const bool save = outcome.edit->SavesTable();
+        form.Grid().CancelEdit();
+        form.UndoStack()->push(new TableEditCommand(form.Model(), std::move(outcome.edit)));
+        form.AlignFieldsRight();
+        if (save && !form.FCurrentFileName().isEmpty()) form.SaveTable();
+        emit form.TableChanged();
+    }
+    for (const auto& m : outcome.messages) form.prompter().Inform(m);
+}
+
 void ImportarCommand(TGraphForm& form) {
-    (void)form;
+    form.Grid().CommitEdit();
+    CommandOutcome outcome = ImportCommand(form.prompter(), StartDir());
+    if (!outcome.edit) return;
+    // The new table was read in full; only now is the current one replaced
+    // (asking first when it holds unsaved changes).
+    DataTable imported;
+    outcome.edit->Apply(imported);
+    if (!form.CloseTableWithPrompt()) return;
+    // The imported table has no file: saving asks for a name, so the file of
+    // the table open before is never overwritten with it.
+    form.OpenTable(std::move(imported), QString());
+    form.SetModified(true);
+    for (const auto& m : outcome.messages) form.prompter().Inform(m);
 }
 
 void ExportarCommand(TGraphForm& form) {
-    (void)form;
+    form.Grid().CommitEdit();
+    ExportCommand(form.Table1(), S(form.FCurrentFileName()), form.prompter(), StartDir());
 }
 
 void BuildRegistrosMenu(TGraphForm& form, QMenu& menu) {
-    (void)form;
-    menu.addAction(QStringLiteral("&Deletar"));
+    QAction* deletar = menu.addAction(QStringLiteral("&Deletar"));
+    QAction* desativar = menu.addAction(QStringLiteral("D&esativar"));
+    deletar->setObjectName(QStringLiteral("RegistrosDeletar"));
+    desativar->setObjectName(QStringLiteral("RegistrosDesativar"));
+    desativar->setVisible(false);
+    QObject::connect(deletar, &QAction::triggered, &form, [&form, deletar, desativar] {
+        if (!form.Active()) return;
+        form.Grid().CommitEdit();
+        EnterRecordSelection(form.prompter());
+        deletar->setVisible(false);
+        desativar->setVisible(true);
+        form.Grid().setSelectionBehavior(QAbstractItemView::SelectRows);
+        form.Grid().setSelectionMode(QAbstractItemView::ExtendedSelection);
+    });
+    QObject::connect(desativar, &QAction::triggered, &form, [&form, deletar, desativar] {
+        if (!form.Active()) return;
+        DataGrid& grid = form.Grid();
+        grid.CommitEdit();
+        std::vector<int> rows;
+        for (const QModelIndex& i : grid.selectionModel()->selectedRows()) rows.push_back(i.row());
+        CommandOutcome outcome = DeleteSelectedRecords(form.Table1(), rows, form.prompter());
+        grid.clearSelection();
+        ApplyTableOutcome(form, std::move(outcome));
+        deletar->setVisible(true);
+        desativar->setVisible(false);
+        grid.setSelectionBehavior(QAbstractItemView::SelectItems);
+        grid.setSelectionMode(QAbstractItemView::SingleSelection);
+        form.SetEditingMode(true);
+    });
 }
 
 void BuildCamposMenu(TGraphForm& form, QMenu& menu) {
-    (void)form;
-    menu.addAction(QStringLiteral("&Acrescentar"));
-    menu.addAction(QStringLiteral("&Deletar"));
-    menu.addAction(QStringLiteral("&Renomear"));
-    menu.addAction(QStringLiteral("Alterar &Tipo de coluna"));
+    QAction* acrescentar = menu.addAction(QStringLiteral("&Acrescentar"));
+    QAction* deletar = menu.addAction(QStringLiteral("&Deletar"));
+    QAction* renomear = menu.addAction(QStringLiteral("&Renomear"));
+    QAction* tipo = menu.addAction(QStringLiteral("Alterar &Tipo de coluna"));
+    acrescentar->setObjectName(QStringLiteral("CamposAcrescentar"));
+    deletar->setObjectName(QStringLiteral("CamposDeletar"));
+    renomear->setObjectName(QStringLiteral("CamposRenomear"));
+    tipo->setObjectName(QStringLiteral("CamposTipo"));
+
+    QObject::connect(acrescentar, &QAction::triggered, &form, [&form] {
+        if (!form.Active()) form.LoadTable();
+        if (!form.Active()) return;
+        form.Grid().CommitEdit();
+        ApplyTableOutcome(form, AddFieldsCommand(form.Table1(), form.prompter()));
+    });
+    QObject::connect(deletar, &QAction::triggered, &form, [&form] {
+        if (!form.Active()) form.LoadTable();
+        if (!form.Active()) return;
+        form.Grid().CommitEdit();
+        TField_Del dialog(*form.Table1(), &form);
+        dialog.exec();
+        ApplyTableOutcome(form, DeleteFieldCommand(form.Table1(), dialog.Chosen(), form.prompter()));
+    });
+    QObject::connect(renomear, &QAction::triggered, &form, [&form] {
+        if (!CanRenameFields(form.Table1(), form.prompter())) return;
+        form.Grid().CommitEdit();
+        TForm_nomes dialog(form);
+        dialog.exec();
+    });
+    QObject::connect(tipo, &QAction::triggered, &form, [&form] {
+        form.Grid().CommitEdit();
+        const QModelIndex current = form.Grid().currentIndex();
+        std::optional<int> column;
+        if (current.isValid()) column = current.column();
+        ApplyTableOutcome(form, ChangeColumnTypeCommand(form.Table1(), column, form.prompter()));
+    });
 }
 
 } // namespace quenda

@@ -129,6 +129,18 @@ TEST(Csv, WriterFollowsTheExchangeFormat) {
                           ";1e-07;\r\n");
 }
 
+TEST(Csv, SingleColumnKeepsDecimalCommas) {
+    // One field, so no separator in the header: "1,5" is one value, not two.
+    DataTable t({{"Y", FieldType::Numeric, 0}});
+    t.AppendRecord();
+    t.SetNumber(0, 0, 1.5);
+    EXPECT_EQ(Dump(*ParseCsv(CsvText(t))), "Y:n\n1.5");
+    DataTable named({{"a,b", FieldType::Numeric, 0}});
+    named.AppendRecord();
+    named.SetNumber(0, 0, 2.5);
+    EXPECT_EQ(Dump(*ParseCsv(CsvText(named))), "a,b:n\n2.5");
+}
+
 TEST(Csv, RoundTripLosesNothing) {
     const DataTable t = testing_util::HazardTable();
     testing_util::TempDir dir;

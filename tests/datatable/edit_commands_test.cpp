@@ -150,7 +150,7 @@ TEST(ExportCommand, WritesByFilterEntryWithItsMessage) {
     for (const auto& c : cases) {
         ScriptedPrompter p;
         p.files.push_back(Choose(o.dir.File(c.name), c.filter));
-        ExportCommand(o.doc, p, "");
+        ExportCommand(TableOf(o.doc), o.doc.fileName, p, "");
         EXPECT_EQ(p.Messages(), Strings{c.message});
         EXPECT_EQ(Dump(ReadTableByExtension(o.dir.File(c.written))), Dump(Small()));
     }
@@ -159,20 +159,20 @@ TEST(ExportCommand, WritesByFilterEntryWithItsMessage) {
 
 TEST(ExportCommand, RefusalsAndNothingToDo) {
     ScriptedPrompter none;
-    ExportCommand(TableDocument{}, none, "");
+    ExportCommand(nullptr, "", none, "");
     EXPECT_EQ(none.Messages(), Strings{"Nenhuma tabela aberta para exportar."});
 
     OpenDocument o;
     ScriptedPrompter own;
     own.files.push_back(Choose(o.doc.fileName, 2)); // over the table's own file
-    ExportCommand(o.doc, own, "");
+    ExportCommand(TableOf(o.doc), o.doc.fileName, own, "");
     ASSERT_EQ(own.Messages().size(), 1u);
     EXPECT_EQ(own.Messages()[0].rfind("Erro ao exportar: ", 0), 0u);
     EXPECT_EQ(LoadTableFile(o.doc.fileName), Small());
 
     ScriptedPrompter all;
     all.files.push_back(Choose(o.dir.File("x.txt"), 3));
-    ExportCommand(o.doc, all, "");
+    ExportCommand(TableOf(o.doc), o.doc.fileName, all, "");
     EXPECT_TRUE(all.Messages().empty());
     EXPECT_FALSE(std::filesystem::exists(o.dir.File("x.txt")));
 }
@@ -183,7 +183,7 @@ TEST(Records, DeleteSelectedAfterConfirmationAndSave) {
     OpenDocument o;
     ScriptedPrompter p;
     EnterRecordSelection(p);
-    CommandOutcome out = DeleteSelectedRecords(o.doc, {2, 0}, p);
+    CommandOutcome out = DeleteSelectedRecords(TableOf(o.doc), {2, 0}, p);
     ApplyOutcome(o.doc, std::move(out), p);
     EXPECT_EQ(p.Messages(),
               (Strings{"Selecione os registros com Ctrl + Clique ou Shift + Clique. Depois clique em "
@@ -197,12 +197,12 @@ TEST(Records, DeleteSelectedAfterConfirmationAndSave) {
 TEST(Records, NothingSelectedOrNoStillRestoresTheMode) {
     OpenDocument o;
     ScriptedPrompter p;
-    ApplyOutcome(o.doc, DeleteSelectedRecords(o.doc, {}, p), p);
+    ApplyOutcome(o.doc, DeleteSelectedRecords(TableOf(o.doc), {}, p), p);
     EXPECT_EQ(p.Messages(), (Strings{"Nenhum registro selecionado para exclusão.",
                                      "Modo de edição normal restaurado."}));
     ScriptedPrompter no;
     no.answers = {Answer::No};
-    ApplyOutcome(o.doc, DeleteSelectedRecords(o.doc, {1}, no), no);
+    ApplyOutcome(o.doc, DeleteSelectedRecords(TableOf(o.doc), {1}, no), no);
     EXPECT_EQ(no.Messages().back(), "Modo de edição normal restaurado.");
     EXPECT_EQ(o.doc.table, Small());
 }
@@ -214,7 +214,7 @@ TEST(Fields, AddAsksCountNamesAndTypes) {
     ScriptedPrompter p;
     p.texts = {std::string("abc"), std::string("0"), std::string("2"), std::nullopt, std::string("Obs")};
     p.answers = {Answer::Yes, Answer::No};
-    ApplyOutcome(o.doc, AddFieldsCommand(o.doc, p), p);
+    ApplyOutcome(o.doc, AddFieldsCommand(TableOf(o.doc), p), p);
     // A cancelled name prompt gives "Var" + (i + fields already there).
     EXPECT_EQ(p.Messages(), (Strings{"Campo \"Var4\" é numérico?", "Campo \"Obs\" é numérico?"}));
     ASSERT_EQ(o.doc.table.FieldCount(), 5);
@@ -230,7 +230,7 @@ TEST(Fields, AddRefusesADuplicateName) {
     OpenDocument o;
     ScriptedPrompter p;
     p.texts = {std::string("1"), std::string("Rep")};
-    CommandOutcome out = AddFieldsCommand(o.doc, p);
+    CommandOutcome out = AddFieldsCommand(TableOf(o.doc), p);
     EXPECT_FALSE(out.edit);
     EXPECT_EQ(p.Messages().back(), "Erro ao adicionar campos: Nome de campo duplicado: Rep");
 }
@@ -238,9 +238,9 @@ TEST(Fields, AddRefusesADuplicateName) {
 TEST(Fields, DeleteOneOrTheOnlyOne) {
     OpenDocument o;
     ScriptedPrompter p;
-    ApplyOutcome(o.doc, DeleteFieldCommand(o.doc, std::nullopt, p), p); // "Cancelar"
+    ApplyOutcome(o.doc, DeleteFieldCommand(TableOf(o.doc), std::nullopt, p), p); // "Cancelar"
     EXPECT_EQ(o.doc.table.FieldCount(), 3);
-    ApplyOutcome(o.doc, DeleteFieldCommand(o.doc, 1, p), p);
+    ApplyOutcome(o.doc, DeleteFieldCommand(TableOf(o.doc), 1, p), p);
     EXPECT_EQ(Dump(o.doc.table), "Trat:t Y:t\nA|1,5\nB|abc\nC|2");
     EXPECT_EQ(LoadTableFile(o.doc.fileName), o.doc.table);
 
@@ -249,7 +249,7 @@ TEST(Fields, DeleteOneOrTheOnlyOne) {
     ScriptedPrompter warn;
     warn.answers = {Answer::Yes};
     const std::string file = single.doc.fileName;
-    ApplyOutcome(single.doc, DeleteFieldCommand(single.doc, 0, warn), warn);
+    ApplyOutcome(single.doc, DeleteFieldCommand(TableOf(single.doc), 0, warn), warn);
     EXPECT_EQ(warn.log.at(0).messageKind, MessageKind::Warning);
     EXPECT_EQ(warn.Messages(), Strings{"Deletar o único campo apagará todos os dados. Continuar?"});
     EXPECT_FALSE(single.doc.open);
@@ -260,9 +260,9 @@ TEST(Fields, DeleteOneOrTheOnlyOne) {
 TEST(Fields, RenameThroughTheForm) {
     OpenDocument o;
     ScriptedPrompter p;
-    EXPECT_TRUE(CanRenameFields(o.doc, p));
+    EXPECT_TRUE(CanRenameFields(TableOf(o.doc), p));
     RenameFieldsForm form;
-    form.Activate(&o.doc, p);
+    form.Activate(TableOf(o.doc), p);
     EXPECT_EQ(form.Names(), (Strings{"Trat", "Rep", "Y"}));
     EXPECT_EQ(form.Selected(), 0);
     form.Trocar("   ", p); // empty after trimming
@@ -270,7 +270,7 @@ TEST(Fields, RenameThroughTheForm) {
     form.Trocar("Trat", p);  // Rep -> Trat: the two exchange names
     EXPECT_EQ(form.Selected(), 2);
     EXPECT_EQ(form.Marked(), (std::vector<bool>{true, true, false}));
-    ApplyOutcome(o.doc, form.Efetivar(o.doc, p), p);
+    ApplyOutcome(o.doc, form.Efetivar(TableOf(o.doc), p), p);
     EXPECT_EQ(p.Messages(), (Strings{"Digite o novo nome do campo!", "Campos renomeados com sucesso!",
                                      "Renomeação concluída com sucesso!"}));
     EXPECT_EQ(Dump(o.doc.table), "Rep:t Trat:n Y:t\nA|1|1,5\nB|2|abc\nC|3|2");
@@ -280,17 +280,17 @@ TEST(Fields, RenameThroughTheForm) {
 
 TEST(Fields, RenameMessagesAndRefusals) {
     ScriptedPrompter p;
-    EXPECT_FALSE(CanRenameFields(TableDocument{}, p));
+    EXPECT_FALSE(CanRenameFields(nullptr, p));
     RenameFieldsForm form;
     form.Activate(nullptr, p);
     OpenDocument o;
-    form.Activate(&o.doc, p);
-    ApplyOutcome(o.doc, form.Efetivar(o.doc, p), p); // nothing marked
+    form.Activate(TableOf(o.doc), p);
+    ApplyOutcome(o.doc, form.Efetivar(TableOf(o.doc), p), p); // nothing marked
     form.Select(-1);
     form.Trocar("x", p);
     form.Select(2);
     form.Trocar("Rep", p);
-    ApplyOutcome(o.doc, form.Efetivar(o.doc, p), p); // duplicate
+    ApplyOutcome(o.doc, form.Efetivar(TableOf(o.doc), p), p); // duplicate
     EXPECT_EQ(p.Messages(), (Strings{"Nenhuma tabela aberta para renomear campos.",
                                      "Tabela principal não encontrada.",
                                      "Nenhum campo foi marcado para renomear.",
@@ -298,17 +298,17 @@ TEST(Fields, RenameMessagesAndRefusals) {
                                      "Erro durante a renomeação: Nome de campo duplicado: Rep"}));
     EXPECT_EQ(o.doc.table, Small());
     ScriptedPrompter closed;
-    form.Efetivar(TableDocument{}, closed);
+    form.Efetivar(nullptr, closed);
     EXPECT_EQ(closed.Messages(), Strings{"Nenhuma tabela aberta para renomear."});
 }
 
 TEST(Fields, ChangeColumnType) {
     OpenDocument o;
     ScriptedPrompter p;
-    ApplyOutcome(o.doc, ChangeColumnTypeCommand(o.doc, 2, p), p);
+    ApplyOutcome(o.doc, ChangeColumnTypeCommand(TableOf(o.doc), 2, p), p);
     // A text that is not a number becomes an empty cell, never 0.
     EXPECT_EQ(Dump(o.doc.table), "Trat:t Rep:n Y:n\nA|1|1.5\nB|2|∅\nC|3|2");
-    ApplyOutcome(o.doc, ChangeColumnTypeCommand(o.doc, 1, p), p);
+    ApplyOutcome(o.doc, ChangeColumnTypeCommand(TableOf(o.doc), 1, p), p);
     EXPECT_EQ(o.doc.table.Field(1).length, kConvertedFieldLength);
     EXPECT_EQ(o.doc.table.Text(2, 1), "3");
     EXPECT_EQ(p.Messages(), (Strings{"A coluna \"Y\" é TEXTO.\nDeseja converter para NUMÉRICO?",
@@ -320,9 +320,9 @@ TEST(Fields, ChangeColumnType) {
     ScriptedPrompter refusals;
     refusals.answers = {Answer::Ok, Answer::Ok, Answer::No}; // every message takes an answer
     TableDocument empty{true, DataTable({{"x", FieldType::Numeric, 0}}), "", false};
-    ChangeColumnTypeCommand(empty, 0, refusals);
-    ChangeColumnTypeCommand(o.doc, std::nullopt, refusals);
-    EXPECT_FALSE(ChangeColumnTypeCommand(o.doc, 0, refusals).edit); // answered No
+    ChangeColumnTypeCommand(TableOf(empty), 0, refusals);
+    ChangeColumnTypeCommand(TableOf(o.doc), std::nullopt, refusals);
+    EXPECT_FALSE(ChangeColumnTypeCommand(TableOf(o.doc), 0, refusals).edit); // answered No
     EXPECT_EQ(refusals.Messages()[0], "Abra uma tabela com dados primeiro.");
     EXPECT_EQ(refusals.Messages()[1], "Clique em uma coluna do Grid para selecioná-la.");
 }

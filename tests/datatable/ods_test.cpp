@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/import_builder.h"
 #include "data/ods.h"
 #include "data/table_file.h"
 #include "data/table_io.h"
@@ -74,7 +75,7 @@ const HostileCase kHostile[] = {
     {"external_entity.ods", "DOCTYPE"},
     {"malformed_xml.ods", "não é um XML válido"},
     {"no_table.ods", "nenhuma tabela"},
-    {"billion_rows.ods", "grande demais"},
+    {"billion_rows.ods", "se repete mais de 1048576 vezes"},
     {"zip_bomb.ods", "bomba zip"},
     {"truncated.ods", "não é um arquivo ODS válido"},
 };
@@ -166,6 +167,25 @@ TEST(Ods, EmptyTableRoundTrips) {
     testing_util::TempDir dir;
     WriteOdsFile(t, dir.File("v.ods"));
     EXPECT_EQ(Dump(ReadOdsFile(dir.File("v.ods"))), "x:t"); // no sample: text
+}
+
+} // namespace
+} // namespace quenda
+
+namespace quenda {
+namespace {
+
+TEST(ImportBuilder, RefusesTablesBeyondTheCellLimitBeforeFillingThem) {
+    ImportBuilder b({"a", "b"});
+    const ImportCell cells[] = {ImportCell::Plain("1"), ImportCell::Text("x")};
+    b.AddRow(cells, 1000);
+    try {
+        b.AddRow(cells, kMaxImportCells / 2);
+        FAIL();
+    } catch (const TableFileError& e) {
+        EXPECT_STREQ(e.what(), "a planilha é grande demais (mais de 30 milhões de células)");
+    }
+    EXPECT_EQ(Dump(b.Finish()).substr(0, 16), "a:n b:t\n1|x\n1|x\n");
 }
 
 } // namespace

@@ -122,6 +122,21 @@ TEST(Xlsx, RoundTripLosesNothing) {
     EXPECT_EQ(files, 1);
 }
 
+TEST(Xlsx, FullPrecisionSurvivesInASheetOfManyPieces) {
+    // A sheet of several hundred kilobytes is rewritten in pieces; cells cut
+    // at the end of a piece must come out whole.
+    DataTable t({{"a", FieldType::Numeric, 0}, {"t", FieldType::Text, 30}, {"b", FieldType::Numeric, 0}});
+    for (int r = 0; r < 6000; ++r) {
+        t.AppendRecord();
+        t.SetNumber(r, 0, (r + 1) / 3.0);
+        if (r % 5) t.SetText(r, 1, "<c r=\"A1\"><v>1</v></c>");
+        if (r % 7) t.SetNumber(r, 2, 0.1 * r);
+    }
+    testing_util::TempDir dir;
+    WriteXlsxFile(t, dir.File("grande.xlsx"));
+    EXPECT_EQ(Dump(ReadXlsxFile(dir.File("grande.xlsx"))), Dump(t));
+}
+
 TEST(Xlsx, TooManyRecordsForExcelIsAnError) {
     DataTable t({{"x", FieldType::Numeric, 0}});
     t.Reserve(1048576);

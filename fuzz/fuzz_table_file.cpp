@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Table file (SQLite) reader on arbitrary bytes, through a file in memory.
+#include "data/data_table.h"
+#include "data/table_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = "/dev/shm/quenda-fuzz-" + std::to_string(getpid()) + ".fdt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    try {
+        quenda::LoadTableFile(path);
+    } catch (const quenda::TableFileError&) {
+    } catch (const quenda::DataTableError&) {
+    }
+    std::remove(path.c_str());
+    return 0;
+}
