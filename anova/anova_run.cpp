@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 
 namespace quenda {
 
@@ -78,87 +79,89 @@ std::vector<LevelMean> LevelMeans(ModelData& data, CellSums& sums, int variable,
     return levels;
 }
 
-// A procedure of a main-effect line; false when it prints nothing.
-using MainEffectProcedure = bool (*)(MeansTest& test, long double alpha, CriticalValues& critical);
+const char* const kSplitFailed = "Arquivo com prováveis campos em branco!";
 
-bool TestOfMeans(MeansTest& test, long double alpha, CriticalValues& critical) {
-    test.means = SortByMean(std::move(test.means));
-    RunMeansTest(test, alpha, critical);
-    // The printing needs the standard error; a negative error mean square
-    // fails here, before anything is printed.
-    (void)test.StandardError();
-    return true;
-}
-
-// Contrasts and regression on levels keep the means in level order; they
-// are not built yet and print nothing.
-bool NotYetAvailable(MeansTest&, long double, CriticalValues&) {
-    return false;
-}
-
-const MainEffectProcedure kMainEffectProcedures[kProcedureCount] = {
-    nullptr,         // 0 no test
-    TestOfMeans,     // 1 Tukey
-    TestOfMeans,     // 2 SNK
-    TestOfMeans,     // 3 Bonferroni
-    TestOfMeans,     // 4 LSD
-    TestOfMeans,     // 5 Scott-Knott
-    NotYetAvailable, // 6 contrasts
-    NotYetAvailable, // 7 regression
+// What a run needs besides the data of the analysis.
+struct RunState {
+    const AnovaOptions& options;
+    const PreparedModel& model;
+    ModelData& data;
+    CellSums& sums;
+    ProcedureTools& tools;
 };
 
 // One option of a main-effect line: the level-means pass, then the
-// procedure of its code.
-void RunMainEffectOption(int line, int option, const LineOption& opt, const LineTerm& term,
-                         ModelData& data, CellSums& sums, CriticalValues& critical,
-                         AnalysisResult& analysis, Prompter& prompter) {
-    const int proc = opt.procedure;
-    if (proc < 0 || proc >= kProcedureCount || !kMainEffectProcedures[proc]) return;
+// procedure of its code on the levels in level order.
+void RunMainEffectOption(int line, int option, const LineOption& opt, RunState& run,
+                         AnalysisResult& analysis) {
+    const LineTerm& term = run.model.terms[static_cast<size_t>(line)];
     const AnovaTable& t = analysis.table;
     try {
-        MeansTest test;
-        test.procedure = proc;
-        test.variable = data.Variable(term.variables[0]).name;
-        test.means = LevelMeans(data, sums, term.variables[0], t.med);
-        test.rh = HarmonicMeanCount(test.means);
+        LevelsInput in;
+        const CodedVariable& v = run.data.Variable(term.variables[0]);
+        in.variable = v.name;
+        in.textVariable = v.text;
+        in.means = LevelMeans(run.data, run.sums, term.variables[0], t.med);
+        in.rh = HarmonicMeanCount(in.means);
         const Var_Q_Anava& e = t.rows[static_cast<size_t>(t.ErrorRowOf(line))];
-        test.error = {e.gl, e.sq, e.qm};
-        if (kMainEffectProcedures[proc](test, opt.alpha, critical))
-            analysis.procedures.push_back({line, option, std::move(test)});
+        in.error = {e.gl, e.sq, e.qm};
+        in.line = run.options.lines[static_cast<size_t>(line)].text;
+        in.response = analysis.response;
+        ProcedureContent content = RunLevelProcedure(opt, std::move(in), run.tools);
+        std::visit(
+            [&](auto&& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (!std::is_same_v<T, std::monostate>)
+                    analysis.procedures.push_back({line, option, std::move(c)});
+            },
+            content);
     } catch (const ProcedureError&) {
-        prompter.Message(kProcedureFailed);
+        run.tools.prompter.Message(kProcedureFailed);
     }
 }
 
 // One option of an interaction or nested line: the analysis of the split
 // variable within each combination of the line's other variables, with the
 // option's error row (the first error row below the line, or a complex
-// variance). Not built yet: it prints nothing.
-void RunSplitOption(int, int, const LineOption&, const LineTerm&, ModelData&, CellSums&,
-                    CriticalValues&, AnalysisResult&, Prompter&) {}
+// variance). False when it could not be completed.
+bool RunSplitOption(int line, int option, const LineOption& opt, RunState& run,
+                    AnalysisResult& analysis) {
+    const LineTerm& term = run.model.terms[static_cast<size_t>(line)];
+    // A slot whose dialog was closed without "Ok" has no variable to split.
+    if (opt.split < 1 || opt.split > static_cast<int>(term.variables.size())) return true;
+    SplitAnalysis split;
+    try {
+        const ErrorRow error = OptionErrorRow(analysis.table, line, opt.complex);
+        split = RunSplitAnalysis(run.data, run.sums, analysis.table.med, term,
+                                 run.options.lines[static_cast<size_t>(line)].text, opt, error,
+                                 analysis.response, run.tools);
+    } catch (const ProcedureError& e) {
+        split.line = run.options.lines[static_cast<size_t>(line)].text;
+        split.split = run.data.Variable(term.variables[static_cast<size_t>(opt.split - 1)]).name;
+        for (int v : term.variables)
+            if (v != term.variables[static_cast<size_t>(opt.split - 1)])
+                split.others.push_back(run.data.Variable(v).name);
+        split.failure = e.what();
+    }
+    const bool completed = split.failure.empty();
+    if (!completed) run.tools.prompter.Message(kSplitFailed);
+    analysis.procedures.push_back({line, option, std::move(split)});
+    return completed;
+}
 
-// Line by line, option by option, in the order of the model.
-void RunOptions(const AnovaOptions& options, const PreparedModel& model, ModelData& data,
-                CellSums& sums, CriticalValues& critical, AnalysisResult& analysis,
-                Prompter& prompter) {
-    for (size_t j = 0; j < options.lines.size(); ++j) {
-        const LineTerm& term = model.terms[j];
-        const auto& opts = options.lines[j].options;
+// Line by line, option by option, in the order of the model. A split
+// analysis that fails skips the remaining options of its line.
+void RunOptions(RunState& run, AnalysisResult& analysis) {
+    for (size_t j = 0; j < run.options.lines.size(); ++j) {
+        const LineTerm& term = run.model.terms[j];
+        const auto& opts = run.options.lines[j].options;
         for (size_t k = 0; k < opts.size(); ++k) {
             const int line = static_cast<int>(j), option = static_cast<int>(k);
-            switch (term.kind) {
-            case LineKind::MainEffect:
-                RunMainEffectOption(line, option, opts[k], term, data, sums, critical, analysis,
-                                    prompter);
-                break;
-            case LineKind::Interaction:
-            case LineKind::Nested:
-                RunSplitOption(line, option, opts[k], term, data, sums, critical, analysis,
-                               prompter);
-                break;
-            case LineKind::Error: // error lines have no options
-                break;
-            }
+            if (term.kind == LineKind::MainEffect) {
+                RunMainEffectOption(line, option, opts[k], run, analysis);
+            } else if (term.kind == LineKind::Interaction || term.kind == LineKind::Nested) {
+                if (!RunSplitOption(line, option, opts[k], run, analysis)) break;
+            } // error lines have no options
         }
     }
 }
@@ -180,7 +183,8 @@ bool CheckRunInput(const DataTable& table, const AnovaOptions& options, Prompter
     return true;
 }
 
-AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompter& prompter) {
+AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompter& prompter,
+                     ContrastSource* contrasts) {
     AnovaResult result;
     for (const auto& l : options.lines)
         result.lines.push_back(l.text);
@@ -196,6 +200,7 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
     std::iota(allVariables.begin(), allVariables.end(), 0);
     const Partition& full = data.PartitionOf(allVariables);
     CriticalValues critical;
+    ProcedureTools tools{critical, prompter, contrasts};
     const int n = table.RecordCount();
 
     for (const auto& response : options.responses) {
@@ -277,7 +282,8 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             CellSums sums(data, centred, order);
             CompleteTable(t, model.terms, sums);
 
-            RunOptions(options, model, data, sums, critical, analysis, prompter);
+            RunState run{options, model, data, sums, tools};
+            RunOptions(run, analysis);
             result.analyses.push_back(std::move(analysis));
         }
     }
@@ -292,7 +298,13 @@ std::string RenderAnova(const AnovaResult& result, char decimalSeparator) {
         s += RenderAnovaTable(a.table, result.lines, a.response, a.transformation);
         for (const auto& block : a.procedures)
             std::visit(
-                [&](const auto& content) { s += RenderMeansTest(content, decimalSeparator); },
+                [&](const auto& content) {
+                    using T = std::decay_t<decltype(content)>;
+                    if constexpr (std::is_same_v<T, SplitAnalysis>)
+                        s += RenderSplitAnalysis(content, decimalSeparator);
+                    else
+                        s += RenderProcedure(content, decimalSeparator);
+                },
                 block.content);
     }
     return s;

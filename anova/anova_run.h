@@ -10,7 +10,8 @@
 //
 // `RunAnova` computes unrounded results and reports problems through the
 // prompter (an illegal transformation skips that analysis; a failed
-// procedure skips that option); `RenderAnova` writes the report text with
+// procedure skips that option; a failed split analysis says so in the
+// report and skips the line's remaining options); `RenderAnova` writes the report text with
 // CRLF line ends, exactly as the report window shows it. The report does not
 // depend on the order of the records.
 //
@@ -21,7 +22,10 @@
 
 #include "anova/anova_setup.h"
 #include "anova/anova_table.h"
+#include "anova/contrasts.h"
+#include "anova/level_regression.h"
 #include "anova/mean_tests.h"
+#include "anova/split_analysis.h"
 #include "core/prompter.h"
 #include "data/data_table.h"
 
@@ -31,13 +35,13 @@
 
 namespace quenda {
 
-// What one option of one line printed. Procedures of later kinds (contrasts,
-// regression on levels, split analyses of interactions and nested lines)
-// add their result types to the variant.
+// What one option of one line printed: a test of means, contrasts or a
+// regression on the levels of a main effect, or the split analysis of an
+// interaction or nested line.
 struct ProcedureBlock {
     int line = 0;   // 0-based model line
     int option = 0; // 0-based option of the line
-    std::variant<MeansTest> content;
+    std::variant<MeansTest, ContrastSet, LevelRegression, SplitAnalysis> content;
 };
 
 struct AnalysisResult {
@@ -61,7 +65,11 @@ struct AnovaResult {
 // false when one fails.
 bool CheckRunInput(const DataTable& table, const AnovaOptions& options, Prompter& prompter);
 
-AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompter& prompter);
+// `contrasts` gives the coefficients of the contrasts options while the run
+// goes on (the contrast dialog); without it each option's listed contrasts
+// are used.
+AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompter& prompter,
+                     ContrastSource* contrasts = nullptr);
 
 // The report text of all analyses (without the "Arquivo analisado:" lines,
 // which the model dialog writes when it closes: see AnalysedFileText).

@@ -123,23 +123,40 @@ bool OptionDialog::Ok(int selectedVariable, LineOption& option, Prompter& prompt
     return true;
 }
 
+bool CheckComplexVariance(long double errorA, long double errorB, long double b, long double k,
+                          int numErros, ComplexVariance& cv) {
+    // Rounded as the dialog stores them (to the nearest integer, ties to even).
+    cv.errorA = std::nearbyint(errorA);
+    cv.errorB = std::nearbyint(errorB);
+    cv.b = std::nearbyint(b);
+    cv.k = std::nearbyint(k);
+    // A position below 1 names no error row, and k = 0 would divide the
+    // combination by zero: both are refused like the other wrong entries.
+    const bool wrong = cv.errorA > numErros || cv.errorB > numErros || cv.errorA < 1 ||
+                       cv.errorB < 1 || cv.errorA == cv.errorB || cv.k == 0;
+    if (wrong) return false;
+    cv.used = true;
+    return true;
+}
+
 bool ReadComplexVariance(const std::string& qmaText, const std::string& qmbText,
                          const std::string& bText, const std::string& kText, int numErros,
                          ComplexVariance& cv, Prompter& prompter) {
     const auto a = ParseReal(qmaText), b = ParseReal(qmbText), mult = ParseReal(bText),
                div = ParseReal(kText);
+    // Each value that reads is stored, even when the entries are refused.
     auto round = [](long double x) { return std::nearbyint(x); };
     if (a) cv.errorA = round(*a);
     if (b) cv.errorB = round(*b);
     if (mult) cv.b = round(*mult);
     if (div) cv.k = round(*div);
-    const bool wrong = !a || !b || !mult || !div || cv.errorA > numErros || cv.errorB > numErros ||
-                       cv.errorA < 1 || cv.errorB < 1 || cv.errorA == cv.errorB;
-    if (wrong) {
+    ComplexVariance checked;
+    if (!a || !b || !mult || !div ||
+        !CheckComplexVariance(*a, *b, *mult, *div, numErros, checked)) {
         prompter.Message("Favor alterar valores pois esses possuem erros");
         return false;
     }
-    cv.used = true;
+    cv = checked;
     return true;
 }
 

@@ -140,6 +140,13 @@ private:
     std::vector<std::string> variables_;
 };
 
+// The rules of a complex variance: every value rounded to the nearest
+// integer; the two positions distinct and among the error rows
+// (1..numErros); the divisor k not zero. On success fills `cv` (its flag set)
+// and returns true.
+bool CheckComplexVariance(long double errorA, long double errorB, long double b, long double k,
+                          int numErros, ComplexVariance& cv);
+
 // Validates the complex-variance dialog's four texts; on success fills
 // `cv` (each value rounded to the nearest integer) and returns true.
 bool ReadComplexVariance(const std::string& qmaText, const std::string& qmbText,

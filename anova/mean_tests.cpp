@@ -173,14 +173,19 @@ std::string RenderMeansTest(const MeansTest& t, char sep) {
         s += "DMS: " + FormatG(t.dms, sep) + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D +
              "\r\n\r\n\r\n";
     } else if (t.procedure == static_cast<int>(Procedure::Snk)) {
-        s += D + "\r\n" + "Teste SNK para a FV " + t.variable + "\r\n" + "Médias" +
-             "                DMS " + "\r\n" + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D +
-             "\r\n";
+        // Within a split analysis the heading has neither the title nor its closing line.
+        s += D + "\r\n";
+        if (!t.inSplit) s += "Teste SNK para a FV " + t.variable + "\r\n";
+        s += "Médias" + std::string("                DMS ") + "\r\n" +
+             "  NMS: " + FormatG(t.alpha, sep) + "\r\n";
+        if (!t.inSplit) s += D + "\r\n";
         for (const auto& [p, dms] : t.snk)
             s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";
         s += D + "\r\n";
     } else if (t.procedure == static_cast<int>(Procedure::ScottKnott)) {
-        s += D + "\r\n" + "Teste Scott-Knott (1974) para a FV " + t.variable + "\r\n" + D + "\r\n";
+        if (!t.inSplit)
+            s += D + "\r\n" + "Teste Scott-Knott (1974) para a FV " + t.variable + "\r\n" + D +
+                 "\r\n";
         s += "\r\n  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n\r\n\r\n";
     }
     s += "Média harmonica do número de repetições (r): " + FormatG(t.rh, sep) + "\r\n" +

@@ -77,6 +77,7 @@ private:
 struct MeansTest {
     int procedure = 0;     // 1..5 (Procedure codes)
     std::string variable;  // the field's name
+    bool inSplit = false;  // within a split analysis (SNK and Scott-Knott print no title)
     long double alpha = 0; // the level used (after its correction)
     ErrorRow error;
     long double rh = 0;                           // harmonic mean of the counts

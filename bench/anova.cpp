@@ -5,8 +5,10 @@
 //
 // 10 x 10 x 10 cells with 1000 replicates: 1,000,000 observations, lines
 // A, B, C, A*B, A*C, B*C, A*B*C, a Tukey test on A and a Scott-Knott test on
-// B. The counters report the peak resident memory of the process and how
-// many studentized range quantiles the run computed.
+// B. The second benchmark adds the split analysis of A*B (B within each
+// level of A) with Tukey and a regression on the ten levels of C. The
+// counters report the peak resident memory of the process and the size of
+// the report.
 #include "cli/run_anova.h"
 
 #include "data/data_table.h"
@@ -47,13 +49,8 @@ const quenda::DataTable& Factorial() {
     return table;
 }
 
-void BM_ThreeFactorFactorial(benchmark::State& state) {
+void RunSpec(benchmark::State& state, const nlohmann::json& spec) {
     const quenda::DataTable& table = Factorial();
-    const auto spec = nlohmann::json::parse(R"({"analysis": "anova", "data": "fatorial.fdt",
-        "model": ["A", "B", "C", "A*B", "A*C", "B*C", "A*B*C"],
-        "options": [{"line": "A", "procedure": "tukey", "alpha": 0.05},
-                    {"line": "B", "procedure": "scott-knott", "alpha": 0.05}],
-        "responses": [{"name": "Y"}]})");
     size_t reportSize = 0;
     for (auto _ : state) {
         std::ostringstream out, err;
@@ -69,6 +66,24 @@ void BM_ThreeFactorFactorial(benchmark::State& state) {
     state.counters["observations"] = table.RecordCount();
     state.counters["report_bytes"] = static_cast<double>(reportSize);
 }
+void BM_ThreeFactorFactorial(benchmark::State& state) {
+    RunSpec(state, nlohmann::json::parse(R"({"analysis": "anova", "data": "fatorial.fdt",
+        "model": ["A", "B", "C", "A*B", "A*C", "B*C", "A*B*C"],
+        "options": [{"line": "A", "procedure": "tukey", "alpha": 0.05},
+                    {"line": "B", "procedure": "scott-knott", "alpha": 0.05}],
+        "responses": [{"name": "Y"}]})"));
+}
 BENCHMARK(BM_ThreeFactorFactorial)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SplitAndRegression(benchmark::State& state) {
+    RunSpec(state, nlohmann::json::parse(R"j({"analysis": "anova", "data": "fatorial.fdt",
+        "model": ["A", "B", "C", "A*B", "A*C", "B*C", "A*B*C"],
+        "options": [{"line": "A", "procedure": "tukey", "alpha": 0.05},
+                    {"line": "B", "procedure": "scott-knott", "alpha": 0.05},
+                    {"line": "C", "procedure": "regression", "terms": ["X", "X^2", "X^3"]},
+                    {"line": "A*B", "procedure": "tukey", "split": "B", "alpha": 0.05}],
+        "responses": [{"name": "Y"}]})j"));
+}
+BENCHMARK(BM_SplitAndRegression)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "anova/anova_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
+#include <set>
 
 namespace quenda::cli {
 
@@ -67,6 +69,96 @@ const nlohmann::json& Array(const nlohmann::json& v, const std::string& where) {
     return v;
 }
 
+long double Number(const nlohmann::json& v, const std::string& where) {
+    if (!v.is_number()) throw BadInput(where + ": um número era esperado");
+    const long double x = v.get<double>();
+    if (!std::isfinite(x)) throw BadInput(where + ": um número finito era esperado");
+    return x;
+}
+
+// Number of distinct values (levels) of a field of the table.
+int LevelCount(const DataTable& table, const std::string& name) {
+    const int f = table.FieldIndex(name);
+    if (f < 0) return 0;
+    if (table.Field(f).IsText()) {
+        std::set<std::string> levels;
+        for (int r = 0; r < table.RecordCount(); ++r)
+            if (!table.IsNull(r, f)) levels.insert(table.Text(r, f));
+        return static_cast<int>(levels.size());
+    }
+    std::set<double> levels;
+    for (int r = 0; r < table.RecordCount(); ++r)
+        if (!table.IsNull(r, f)) levels.insert(table.Number(r, f));
+    return static_cast<int>(levels.size());
+}
+
+// "complex_variance": {"error_a": 1, "error_b": 2, "b": 1, "k": 2}
+ComplexVariance ComplexVarianceFromJson(const nlohmann::json& v, int numErros,
+                                        const std::string& where) {
+    RequireKnownKeys(v, {"error_a", "error_b", "b", "k"}, where);
+    long double x[4];
+    const char* keys[4] = {"error_a", "error_b", "b", "k"};
+    for (int i = 0; i < 4; ++i) {
+        if (!v.contains(keys[i]))
+            throw BadInput(where + ": a chave \"" + keys[i] + "\" é obrigatória");
+        x[i] = Number(v[keys[i]], where + "." + keys[i]);
+    }
+    ComplexVariance cv;
+    if (!CheckComplexVariance(x[0], x[1], x[2], x[3], numErros, cv))
+        throw BadInput(where +
+                       ": Favor alterar valores pois esses possuem erros (error_a e error_b são "
+                       "posições distintas entre os " +
+                       std::to_string(numErros) + " erros da tabela, contadas de 1; k não é 0)");
+    return cv;
+}
+
+// "contrasts": [[1, -1, 0], [1, 1, -2]], for a factor with `levels` levels.
+std::vector<std::vector<long double>> ContrastsFromJson(const nlohmann::json& v, int levels,
+                                                        const std::string& where) {
+    const auto& list = Array(v, where);
+    if (list.empty()) throw BadInput(where + ": ao menos um contraste era esperado");
+    std::vector<std::vector<long double>> out;
+    for (size_t c = 0; c < list.size(); ++c) {
+        const std::string w = where + "[" + std::to_string(c) + "]";
+        const auto& coefficients = Array(list[c], w);
+        std::vector<long double> a;
+        for (size_t j = 0; j < coefficients.size(); ++j)
+            a.push_back(Number(coefficients[j], w + "[" + std::to_string(j) + "]"));
+        if (!IsContrast(a))
+            throw BadInput(w + ": não é um contraste (ao menos dois coeficientes, somando zero, "
+                               "com coeficientes positivos e negativos)");
+        if (static_cast<int>(a.size()) > levels)
+            throw BadInput(w + ": mais coeficientes que os " + std::to_string(levels) + " níveis");
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+// "terms": ["X", "X^2"]: the terms in code order.
+std::vector<int> TermsFromJson(const nlohmann::json& v, const std::string& where) {
+    const auto& list = Array(v, where);
+    std::vector<int> codes;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string w = where + "[" + std::to_string(i) + "]";
+        const std::string& name = String(list[i], w);
+        const RegressionTerm* term = RegressionTermByName(name);
+        if (!term) {
+            std::string allowed;
+            for (const auto& t : RegressionTerms())
+                allowed += std::string(allowed.empty() ? "" : ", ") + t.printed;
+            throw BadInput(w + ": termo desconhecido \"" + name + "\" (termos aceitos: " + allowed +
+                           ")");
+        }
+        if (std::find(codes.begin(), codes.end(), term->code) != codes.end())
+            throw BadInput(w + ": o termo \"" + name + "\" já foi escolhido");
+        codes.push_back(term->code);
+    }
+    if (codes.empty() || static_cast<int>(codes.size()) > kMaxRegressionTerms)
+        throw BadInput(where + ": Modelo com mais de 10 parâmetros, ou sem parâmetro!");
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
 } // namespace
 
 AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& table,
@@ -99,7 +191,10 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
         const auto& opts = Array(spec["options"], "options");
         for (size_t i = 0; i < opts.size(); ++i) {
             const std::string where = "options[" + std::to_string(i) + "]";
-            RequireKnownKeys(opts[i], {"line", "procedure", "split", "alpha"}, where);
+            RequireKnownKeys(
+                opts[i],
+                {"line", "procedure", "split", "alpha", "complex_variance", "contrasts", "terms"},
+                where);
             if (!opts[i].contains("line"))
                 throw BadInput(where + ": a chave \"line\" é obrigatória");
             if (!opts[i].contains("procedure"))
@@ -140,6 +235,35 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             } else if (opts[i].contains("split")) {
                 throw BadInput(where + ".split: só se desdobram interações e termos aninhados");
             }
+            if (opts[i].contains("complex_variance")) {
+                if (!splits)
+                    throw BadInput(where + ".complex_variance: só as opções de interações e "
+                                           "termos aninhados usam variância complexa");
+                if (o.NumErros() < 2)
+                    throw BadInput(where + ".complex_variance: o modelo tem um só erro");
+                opt.complex = ComplexVarianceFromJson(opts[i]["complex_variance"], o.NumErros(),
+                                                      where + ".complex_variance");
+            }
+            // The factor whose levels the procedure works on.
+            const std::string factor =
+                splits ? VariablesOfLine(line, fields).names[static_cast<size_t>(opt.split - 1)]
+                       : line;
+            const bool contrasts = opt.procedure == static_cast<int>(Procedure::Contrasts);
+            const bool regression = opt.procedure == static_cast<int>(Procedure::Regression);
+            if (contrasts != opts[i].contains("contrasts"))
+                throw BadInput(where + (contrasts ? ": a chave \"contrasts\" é obrigatória para "
+                                                    "o procedimento \"contrasts\""
+                                                  : ".contrasts: só o procedimento \"contrasts\" "
+                                                    "usa contrastes"));
+            if (contrasts)
+                opt.contrasts = ContrastsFromJson(opts[i]["contrasts"], LevelCount(table, factor),
+                                                  where + ".contrasts");
+            if (regression != opts[i].contains("terms"))
+                throw BadInput(where + (regression ? ": a chave \"terms\" é obrigatória para o "
+                                                     "procedimento \"regression\""
+                                                   : ".terms: só o procedimento \"regression\" "
+                                                     "usa termos"));
+            if (regression) opt.regressionTerms = TermsFromJson(opts[i]["terms"], where + ".terms");
             it->options.push_back(opt);
         }
     }

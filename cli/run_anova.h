@@ -5,7 +5,10 @@
 //   {"analysis": "anova", "data": "oats.csv",
 //    "model": ["B", "V", "erro=B*V", "N", "V*N"],
 //    "options": [{"line": "V", "procedure": "tukey", "alpha": 0.05},
-//                {"line": "V*N", "procedure": "scott-knott", "split": "N"}],
+//                {"line": "V", "procedure": "contrasts", "contrasts": [[2, -1, -1]]},
+//                {"line": "N", "procedure": "regression", "terms": ["X", "X^2"]},
+//                {"line": "V*N", "procedure": "scott-knott", "split": "N",
+//                 "complex_variance": {"error_a": 1, "error_b": 2, "b": 1, "k": 2}}],
 //    "responses": [{"name": "Y", "transforms": ["sqrt", "log10"]}]}
 //
 // The JSON fills the same AnovaOptions as the dialogs, with the dialogs'

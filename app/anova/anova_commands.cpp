@@ -51,8 +51,8 @@ void RunAnavaCommand(AppContext& ctx) {
     TForm_Anova1& optionsDialog = ctx.Single<TForm_Anova1>();
     optionsDialog.Exec(lines, fieldNames, model.num_erros);
 
-    // 3. (The regression terms of options that ask for a regression on
-    //    levels come with that procedure.)
+    // 3. The regression terms of the options that ask for a regression on levels.
+    AskRegressionTerms(optionsDialog.Logic().lines, ctx.Single<TForm_Reg_OP_Fv>());
 
     // 4. The response variables and 5. their transformations.
     TForm_VarToAnal& responsesDialog = ctx.Single<TForm_VarToAnal>();
@@ -67,10 +67,11 @@ void RunAnavaCommand(AppContext& ctx) {
     options.responses = transformDialog.Logic().responses;
     options.decimalSeparator = ctx.DecimalSeparator();
 
-    // 6. The run, on the current table.
+    // 6. The run, on the current table; the contrasts are typed as it goes.
     if (const DataTable* table = graph.Table1()) {
         WaitCursor wait;
-        const AnovaResult result = RunAnova(*table, options, ctx.prompter());
+        DialogContrasts contrasts(ctx.Single<TCont>());
+        const AnovaResult result = RunAnova(*table, options, ctx.prompter(), &contrasts);
         report->AcrescentaTexto(RenderAnova(result, options.decimalSeparator));
     }
     report->Mostra();

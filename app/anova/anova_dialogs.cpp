@@ -5,7 +5,9 @@
 #include "app/data/graph_form.h"
 #include "app/shell/main_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -468,6 +470,234 @@ void TForm_Anova1::closeEvent(QCloseEvent* e) {
 void TForm_Anova1::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(e);
+}
+
+// ---- regression terms
+
+TForm_Reg_OP_Fv::TForm_Reg_OP_Fv(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter) {
+    setObjectName(QStringLiteral("Form_Reg_OP_Fv"));
+    setWindowTitle(QString::fromUtf8("Modelos de Regressão"));
+    // No close box: only "Ok" closes it.
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    Lb1 = new QLabel(this);
+    Lb1->setObjectName(QStringLiteral("Lb1"));
+    Lb2 = new QLabel(this);
+    Lb2->setObjectName(QStringLiteral("Lb2"));
+    auto* box = new QGroupBox(QString::fromUtf8("Monte seu modelo"), this);
+    auto* grid = new QGridLayout(box);
+    constexpr int kRows = 8;
+    for (const auto& term : RegressionTerms()) {
+        auto* c = new QCheckBox(QString::fromUtf8(term.checkBox), box);
+        c->setObjectName(QStringLiteral("Ck_termo%1").arg(term.code));
+        const int i = term.code - 1;
+        grid->addWidget(c, i % kRows, i / kRows);
+        terms[static_cast<size_t>(i)] = c;
+    }
+    Bt_ok = Button("Ok", this, "Bt_ok");
+    auto* layout = new QVBoxLayout(this);
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(Lb1);
+    labels->addStretch();
+    labels->addWidget(Lb2);
+    layout->addLayout(labels);
+    layout->addWidget(box);
+    layout->addWidget(Bt_ok);
+    connect(Bt_ok, &QPushButton::clicked, this, &TForm_Reg_OP_Fv::Ok);
+}
+
+TForm_Reg_OP_Fv::TForm_Reg_OP_Fv(AppContext& ctx, QWidget* parent)
+    : TForm_Reg_OP_Fv(ctx.prompter(), parent) {}
+
+void TForm_Reg_OP_Fv::Prepare(const std::string& line, int option) {
+    logic_.Show(line, option);
+    Lb1->setText(Q(logic_.Lb1));
+    Lb2->setText(Q(logic_.Lb2));
+    for (auto* c : terms)
+        c->setChecked(false);
+    accepting_ = false;
+}
+
+std::vector<int> TForm_Reg_OP_Fv::Exec(const std::string& line, int option) {
+    Prepare(line, option);
+    exec();
+    return Terms();
+}
+
+void TForm_Reg_OP_Fv::Sync() {
+    for (size_t i = 0; i < terms.size(); ++i)
+        logic_.ticked[i] = terms[i]->isChecked();
+}
+
+std::vector<int> TForm_Reg_OP_Fv::Terms() const {
+    std::vector<int> codes;
+    for (size_t i = 0; i < terms.size(); ++i)
+        if (terms[i]->isChecked()) codes.push_back(static_cast<int>(i) + 1);
+    return codes;
+}
+
+void TForm_Reg_OP_Fv::Ok() {
+    Sync();
+    if (!logic_.Ok(prompter_)) return;
+    accepting_ = true;
+    accept();
+}
+
+void TForm_Reg_OP_Fv::closeEvent(QCloseEvent* e) {
+    if (accepting_)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void TForm_Reg_OP_Fv::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(e);
+}
+
+void AskRegressionTerms(std::vector<ModelLineSetup>& lines, TForm_Reg_OP_Fv& dialog) {
+    for (auto& line : lines) {
+        if (KindOfLine(line.text) == LineKind::Error) continue;
+        for (size_t o = 0; o < line.options.size(); ++o)
+            if (line.options[o].procedure == static_cast<int>(Procedure::Regression))
+                line.options[o].regressionTerms = dialog.Exec(line.text, static_cast<int>(o) + 1);
+    }
+}
+
+// ---- contrasts
+
+TCont::TCont(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
+    setObjectName(QStringLiteral("Cont"));
+    setWindowTitle(QString::fromUtf8("Contrastes "));
+    Lb1 = new QLabel(this);
+    Lb1->setObjectName(QStringLiteral("Lb1"));
+    Lb2 = new QLabel(this);
+    Lb2->setObjectName(QStringLiteral("Lb2"));
+    Lb3 = new QLabel(this);
+    Lb3->setObjectName(QStringLiteral("Lb3"));
+    Lbl_nivel = new QLabel(this);
+    Lbl_nivel->setObjectName(QStringLiteral("Lbl_nivel"));
+    LB_Niveis = new QListWidget(this);
+    LB_Niveis->setObjectName(QStringLiteral("LB_Niveis"));
+    LB_Coef = new QListWidget(this);
+    LB_Coef->setObjectName(QStringLiteral("LB_Coef"));
+    Ed_coef = new QLineEdit(this);
+    Ed_coef->setObjectName(QStringLiteral("Ed_coef"));
+    Bt_ac = Button("Acrescentar", this, "Bt_ac");
+    Bt_rem = Button("Alterar", this, "Bt_rem");
+    bt_limp = Button("Limpar", this, "bt_limp");
+    Novo_Cont = Button("Novo contraste", this, "Novo_Cont");
+    Finalizar = Button("Finalizar", this, "Finalizar");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Lb1);
+    layout->addWidget(Lb2);
+    layout->addWidget(Lb3);
+    auto* lists = new QGridLayout;
+    lists->addWidget(Label("Níveis dos tratamentos:", this), 0, 0);
+    lists->addWidget(Label("Coeficientes:", this), 0, 1);
+    lists->addWidget(LB_Niveis, 1, 0);
+    lists->addWidget(LB_Coef, 1, 1);
+    layout->addLayout(lists);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(Lbl_nivel);
+    entry->addWidget(Ed_coef);
+    entry->addWidget(Bt_ac);
+    layout->addLayout(entry);
+    auto* buttons = new QHBoxLayout;
+    for (auto* b : {Bt_rem, bt_limp, Novo_Cont, Finalizar})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    connect(Ed_coef, &QLineEdit::returnPressed, this, &TCont::Acrescentar);
+    connect(Bt_ac, &QPushButton::clicked, this, &TCont::Acrescentar);
+    connect(Bt_rem, &QPushButton::clicked, this, &TCont::Alterar);
+    connect(bt_limp, &QPushButton::clicked, this, &TCont::Limpar);
+    connect(Novo_Cont, &QPushButton::clicked, this, &TCont::NovoContraste);
+    connect(Finalizar, &QPushButton::clicked, this, &TCont::FinalizarContraste);
+}
+
+TCont::TCont(AppContext& ctx, QWidget* parent) : TCont(ctx.prompter(), parent) {}
+
+void TCont::Prepare(const ContrastContext& context) {
+    logic_.Show(context);
+    closing_ = false;
+    Lb1->setText(Q(logic_.Lb1()));
+    Lb2->setText(Q(logic_.Lb2()));
+    Lb3->setText(Q(logic_.Lb3()));
+    Lb3->setVisible(context.group > 0);
+    FillList(LB_Niveis, logic_.LB_Niveis());
+    Refresh();
+    Ed_coef->setFocus();
+}
+
+ContrastEntry TCont::Exec(const ContrastContext& context) {
+    Prepare(context);
+    exec();
+    return logic_.Entry();
+}
+
+void TCont::Refresh() {
+    FillList(LB_Coef, logic_.LB_Coef);
+    if (logic_.selectedLevel < LB_Niveis->count()) LB_Niveis->setCurrentRow(logic_.selectedLevel);
+    Lbl_nivel->setText(Q(logic_.Lbl_nivel));
+    if (S(Ed_coef->text()) != logic_.Ed_coef) Ed_coef->setText(Q(logic_.Ed_coef));
+}
+
+void TCont::Acrescentar() {
+    logic_.Ed_coef = S(Ed_coef->text());
+    logic_.Acrescentar();
+    Refresh();
+    Ed_coef->setFocus();
+}
+
+void TCont::Alterar() {
+    const int selected =
+        LB_Coef->currentItem() && LB_Coef->currentItem()->isSelected() ? LB_Coef->currentRow() : -1;
+    logic_.Ed_coef = S(Ed_coef->text());
+    logic_.Alterar(selected);
+    Refresh();
+}
+
+void TCont::Limpar() {
+    logic_.Limpar();
+    Refresh();
+}
+
+void TCont::NovoContraste() {
+    if (!logic_.NovoContraste(prompter_)) return;
+    closing_ = true;
+    accept();
+}
+
+void TCont::FinalizarContraste() {
+    logic_.Finalizar(prompter_);
+    closing_ = true;
+    accept();
+}
+
+void TCont::closeEvent(QCloseEvent* e) {
+    // The close box acts as "Finalizar".
+    if (!closing_) FinalizarContraste();
+    QDialog::closeEvent(e);
+}
+
+void TCont::keyPressEvent(QKeyEvent* e) {
+    // Enter belongs to the coefficient editor; Esc acts as the close box.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
+    if (e->key() == Qt::Key_Escape) {
+        FinalizarContraste();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+ContrastEntry DialogContrasts::Next(const ContrastContext& context, Prompter&) {
+    // The run shows the hourglass; the dialog wants the ordinary cursor.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const ContrastEntry entry = dialog_.Exec(context);
+    QApplication::restoreOverrideCursor();
+    return entry;
 }
 
 // ---- response variables

@@ -12,22 +12,29 @@
 //   TForm_Anova1      options per model line (up to seven), each chosen in
 //   TForm_Opcao       the option dialog (procedure, level, variable to split),
 //   TForm_Var_Camp    with the complex variance of a split option
+//   TForm_Reg_OP_Fv   the terms of each option's regression on levels
 //   TForm_VarToAnal   response variables
 //   TForm_Sel_Transf  transformations per response (up to five), each chosen
 //   TForm_Op_VA       in the transformation choice
+//   TCont             the contrasts of an option, asked while the run goes on
+//                     (DialogContrasts passes it to the run)
 #pragma once
 
 #include "anova/anova_model.h"
 #include "anova/anova_setup.h"
+#include "anova/contrasts.h"
+#include "anova/level_regression.h"
 #include "core/prompter.h"
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -183,6 +190,88 @@ private:
     std::vector<std::string> fields_;
     int numErros_ = 1;
 };
+
+// The terms of a regression on levels (caption "Modelos de Regressão"): 24
+// check boxes, at most ten ticked. It has no close box: only "Ok", with a
+// valid choice, closes it.
+class TForm_Reg_OP_Fv : public QDialog {
+    Q_OBJECT
+public:
+    TForm_Reg_OP_Fv(Prompter& prompter, QWidget* parent = nullptr);
+    TForm_Reg_OP_Fv(AppContext& ctx, QWidget* parent);
+    // For model line `line` and option number `option` (1-based): every box
+    // cleared; runs modally and returns the ticked terms' codes in code order.
+    std::vector<int> Exec(const std::string& line, int option);
+    void Prepare(const std::string& line, int option);
+    std::vector<int> Terms() const;
+
+    QLabel *Lb1, *Lb2;
+    std::array<QCheckBox*, kRegressionTermCount> terms{}; // by code - 1
+    QPushButton* Bt_ok;
+
+public slots:
+    void Ok();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Sync();
+    Prompter& prompter_;
+    RegressionTermsDialog logic_;
+    bool accepting_ = false;
+};
+
+// The contrast dialog (caption "Contrastes "): one coefficient per level,
+// "Novo contraste" for one more, "Finalizar" (or the close box) to end.
+class TCont : public QDialog {
+    Q_OBJECT
+public:
+    TCont(Prompter& prompter, QWidget* parent = nullptr);
+    TCont(AppContext& ctx, QWidget* parent);
+    // Shows the dialog modally for one contrast of an option.
+    ContrastEntry Exec(const ContrastContext& context);
+    void Prepare(const ContrastContext& context);
+
+    ContrastDialog& Logic() { return logic_; }
+
+    QLabel *Lb1, *Lb2, *Lb3, *Lbl_nivel;
+    QListWidget *LB_Niveis, *LB_Coef;
+    QLineEdit* Ed_coef;
+    QPushButton *Bt_ac, *Bt_rem, *bt_limp, *Novo_Cont, *Finalizar;
+
+public slots:
+    void Acrescentar();
+    void Alterar();
+    void Limpar();
+    void NovoContraste();
+    void FinalizarContraste();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Refresh();
+    Prompter& prompter_;
+    ContrastDialog logic_;
+    bool closing_ = false;
+};
+
+// The contrasts of the run typed in the contrast dialog.
+class DialogContrasts : public ContrastSource {
+public:
+    explicit DialogContrasts(TCont& dialog) : dialog_(dialog) {}
+    ContrastEntry Next(const ContrastContext& context, Prompter& prompter) override;
+
+private:
+    TCont& dialog_;
+};
+
+// Step 3 of "&Anava": the regression terms of every option whose procedure
+// is the regression on levels, in the order of the lines and options.
+void AskRegressionTerms(std::vector<ModelLineSetup>& lines, TForm_Reg_OP_Fv& dialog);
 
 class TForm_VarToAnal : public QDialog {
     Q_OBJECT

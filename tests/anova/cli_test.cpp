@@ -166,6 +166,103 @@ TEST_F(CliAnova, BadInputIsAClearError) {
     }
 }
 
+TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
+    // The keys fill the same options as the dialogs. (TRAT is tested against
+    // erro=BLOCO; the residual is the second error.)
+    const int rc = Run(R"j({"analysis": "anova", "data": "ensaio.fdt",
+        "model": ["TRAT", "erro=BLOCO", "BLOCO*TRAT"],
+        "options": [{"line": "TRAT", "procedure": "contrasts", "contrasts": [[1, 1, -2], [1, -1]]},
+                    {"line": "TRAT", "procedure": "regression", "terms": ["X^2", "X"]},
+                    {"line": "BLOCO*TRAT", "procedure": "lsd", "split": "TRAT",
+                     "complex_variance": {"error_a": 1, "error_b": 2, "b": 2.6, "k": 3}}],
+        "responses": [{"name": "Y"}]})j");
+    EXPECT_EQ(rc, 0) << err_.str();
+    AnovaOptions o = test::MakeOptions({"TRAT", "erro=BLOCO", "BLOCO*TRAT"}, "Y",
+                                       {{"TRAT", 6}, {"TRAT", 7}, {"BLOCO*TRAT", 4, 0.05L, 2}});
+    o.lines[0].options[0].contrasts = {{1, 1, -2}, {1, -1}};
+    o.lines[0].options[1].regressionTerms = {1, 2};
+    o.lines[2].options[0].complex = {true, 1, 2, 3, 3}; // b = 2.6 is stored as 3
+    ScriptedPrompter p;
+    const std::string expected =
+        AnalysedFileText(fs::weakly_canonical(dir_ / "ensaio.fdt").string()) +
+        RenderAnova(RunAnova(table_, o, p), '.');
+    EXPECT_EQ(out_.str(), expected);
+    EXPECT_NE(expected.find("CONTRASTE NÚMERO 2"), std::string::npos);
+    EXPECT_NE(expected.find("b2 : X^2"), std::string::npos);
+    EXPECT_NE(expected.find("Análise do desdobramento de TRAT"), std::string::npos);
+
+    struct Case {
+        const char* option;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"j({"line": "TRAT", "procedure": "contrasts"})j", "\"contrasts\" é obrigatória"},
+        {R"j({"line": "TRAT", "procedure": "tukey", "contrasts": [[1, -1]]})j",
+         "só o procedimento \"contrasts\""},
+        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": []})j",
+         "ao menos um contraste"},
+        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[1, 1]]})j",
+         "contrasts[0]: não é um contraste"},
+        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[0, 0, 0]]})j",
+         "não é um contraste"},
+        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[1, -1], [1, -1, 0, 0]]})j",
+         "contrasts[1]: mais coeficientes que os 3 níveis"},
+        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[1, "a"]]})j",
+         "contrasts[0][1]: um número era esperado"},
+        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [1, -1]})j",
+         "contrasts[0]: uma lista era esperada"},
+        {R"j({"line": "TRAT", "procedure": "regression"})j", "\"terms\" é obrigatória"},
+        {R"j({"line": "TRAT", "procedure": "regression", "terms": []})j",
+         "Modelo com mais de 10 parâmetros, ou sem parâmetro!"},
+        {R"j({"line": "TRAT", "procedure": "regression", "terms": ["X", "X^2", "X^3", "X^4", "X^5",
+             "X^6", "X^0.5", "X^(1/3)", "1/X", "Log10(X)", "Ln(X)"]})j",
+         "Modelo com mais de 10 parâmetros, ou sem parâmetro!"},
+        {R"j({"line": "TRAT", "procedure": "regression", "terms": ["SQRT(X)"]})j",
+         "termo desconhecido \"SQRT(X)\""},
+        {R"j({"line": "TRAT", "procedure": "regression", "terms": ["X", "X"]})j",
+         "já foi escolhido"},
+        {R"j({"line": "TRAT", "procedure": "snk", "terms": ["X"]})j",
+         "só o procedimento \"regression\""},
+        {R"j({"line": "TRAT", "procedure": "snk",
+             "complex_variance": {"error_a": 1, "error_b": 2, "b": 1, "k": 2}})j",
+         "só as opções de interações e termos aninhados"},
+        {R"j({"line": "BLOCO*TRAT", "procedure": "snk", "split": "TRAT",
+             "complex_variance": {"error_a": 1, "error_b": 3, "b": 1, "k": 2}})j",
+         "Favor alterar valores pois esses possuem erros"},
+        {R"j({"line": "BLOCO*TRAT", "procedure": "snk", "split": "TRAT",
+             "complex_variance": {"error_a": 0, "error_b": 2, "b": 1, "k": 2}})j",
+         "Favor alterar valores pois esses possuem erros"},
+        {R"j({"line": "BLOCO*TRAT", "procedure": "snk", "split": "TRAT",
+             "complex_variance": {"error_a": 2, "error_b": 2, "b": 1, "k": 2}})j",
+         "Favor alterar valores pois esses possuem erros"},
+        {R"j({"line": "BLOCO*TRAT", "procedure": "snk", "split": "TRAT",
+             "complex_variance": {"error_a": 1, "error_b": 2, "b": 1, "k": 0}})j",
+         "Favor alterar valores pois esses possuem erros"},
+        {R"j({"line": "BLOCO*TRAT", "procedure": "snk", "split": "TRAT",
+             "complex_variance": {"error_a": 1, "error_b": 2, "b": 1}})j",
+         "\"k\" é obrigatória"},
+        {R"j({"line": "BLOCO*TRAT", "procedure": "snk", "split": "TRAT",
+             "complex_variance": {"error_a": 1, "error_b": 2, "b": 1, "k": 2, "c": 1}})j",
+         "chave desconhecida \"c\""},
+    };
+    for (const auto& c : cases) {
+        const std::string json = std::string(R"j({"analysis": "anova", "data": "ensaio.fdt",
+            "model": ["TRAT", "erro=BLOCO", "BLOCO*TRAT"], "responses": [{"name": "Y"}],
+            "options": [)j") + c.option +
+                                 "]}";
+        EXPECT_EQ(Run(json), 2) << c.option;
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << c.option << "\n" << err_.str();
+        EXPECT_EQ(out_.str(), "");
+    }
+    // One error row: no complex variance.
+    EXPECT_EQ(Run(R"j({"analysis": "anova", "data": "ensaio.fdt",
+        "model": ["BLOCO", "TRAT", "BLOCO*TRAT"], "responses": [{"name": "Y"}],
+        "options": [{"line": "BLOCO*TRAT", "procedure": "snk", "split": "TRAT",
+                     "complex_variance": {"error_a": 1, "error_b": 2, "b": 1, "k": 2}}]})j"),
+              2);
+    EXPECT_NE(err_.str().find("o modelo tem um só erro"), std::string::npos);
+}
+
 TEST_F(CliAnova, TheProgramWritesTheReportUnchanged) {
     const auto json = dir_ / "analise.json";
     std::ofstream(json, std::ios::binary)

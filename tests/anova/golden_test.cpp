@@ -6,8 +6,10 @@
 // completely randomized example with Tukey, the split plot's "erro 1" and
 // "erro 2", a line longer than 20 characters with its legend, the E(18)
 // formats, the Scott-Knott example's means), and their sums of squares
-// against R (see table_test.cpp). In the kept reports the full name of the
-// data file stands as @DATA@.
+// against R (see table_test.cpp); the split analyses with the complex
+// variance, the contrasts and the regression on levels against R as
+// tests/data/anova/golden/README.md records. In the kept reports the full
+// name of the data file stands as @DATA@.
 #include "cli/commands.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +39,14 @@ struct GoldenCase {
 
 TEST(GoldenReports, MatchByteForByte) {
     const GoldenCase cases[] = {
-        {"crd_tukey", "crd.csv", '.', ""},           {"split_plot", "split_plot.csv", ',', ""},
-        {"long_lines", "long_lines.csv", '.', ""},   {"e_formats", "e_formats.csv", '.', ""},
-        {"scott_knott", "scott_knott.csv", ',', ""}, {"missing", "missing.csv", '.', ""},
+        {"crd_tukey", "crd.csv", '.', ""},
+        {"split_plot", "split_plot.csv", ',', ""},
+        {"long_lines", "long_lines.csv", '.', ""},
+        {"e_formats", "e_formats.csv", '.', ""},
+        {"scott_knott", "scott_knott.csv", ',', ""},
+        {"missing", "missing.csv", '.', ""},
+        {"contrasts", "../reference/dose.csv", '.', ""},
+        {"regression", "crd.csv", '.', ""},
     };
     const fs::path dir = fs::path(QUENDA_TEST_DATA_DIR) / "anova" / "golden";
     for (const auto& c : cases) {

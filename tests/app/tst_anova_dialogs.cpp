@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The dialogs of the analysis of variance, offscreen: every message of their
-// rules, the limits of options and transformations, and "Fim" with a failed
-// check answered No and Yes. Modal children are driven with
-// QTimer::singleShot, answers to messages through a ScriptedPrompter.
+// rules, the limits of options and transformations, "Fim" with a failed
+// check answered No and Yes, the regression terms and the contrast dialog. Modal children are
+// driven with QTimer::singleShot, answers to messages through a ScriptedPrompter.
 #include "app/anova/anova_dialogs.h"
 
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,9 @@ namespace {
 
 QString Q(const char* s) {
     return QString::fromUtf8(s);
+}
+std::string S(const QString& s) {
+    return s.toStdString();
 }
 
 // Runs `action` on the next modal dialog that opens, once the event loop
@@ -345,6 +349,136 @@ private slots:
                  std::string("Limite de opções para essa FV foi ultrapassado!"));
         QCOMPARE(t.Logic().responses[0].transformations, (std::vector<int>{4, 5, 4, 1, 2}));
         QVERIFY(choice.codes[2]->isChecked()); // the last choice stays
+    }
+
+    void regressionTerms() {
+        TForm_Reg_OP_Fv d(prompter);
+        QCOMPARE(d.windowTitle(), Q("Modelos de Regressão"));
+        QCOMPARE(d.terms[0]->text(), Q("X"));
+        QCOMPARE(d.terms[6]->text(), Q("SQRT(X)"));
+        QCOMPARE(d.terms[23]->text(), Q("Exp (X) * SenH (X)"));
+        d.terms[5]->setChecked(true);
+        d.Prepare("DOSE", 2);
+        d.show();
+        QCOMPARE(d.Lb1->text(), Q("DOSE"));
+        QCOMPARE(d.Lb2->text(), Q("2"));
+        QVERIFY(!d.terms[5]->isChecked()); // cleared each time it is shown
+        // None, or more than ten: the message, and the dialog stays open.
+        d.Bt_ok->click();
+        QVERIFY(d.isVisible());
+        for (int i = 0; i < 11; ++i)
+            d.terms[static_cast<size_t>(i)]->setChecked(true);
+        d.Bt_ok->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(
+            prompter.Messages(),
+            std::vector<std::string>(2, "Modelo com mais de 10 parâmetros, ou sem parâmetro!"));
+        // No close box: closing does nothing.
+        d.close();
+        QVERIFY(d.isVisible());
+        for (int i = 0; i < 11; ++i)
+            d.terms[static_cast<size_t>(i)]->setChecked(i == 1 || i == 0);
+        d.Bt_ok->click();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.Terms(), (std::vector<int>{1, 2}));
+    }
+
+    void regressionTermsOfEveryOption() {
+        // Asked after the options, for every option of code 7, in order.
+        TForm_Reg_OP_Fv d(prompter);
+        std::vector<ModelLineSetup> lines = {{"BLOCO", {}}, {"DOSE", {}}, {"A*DOSE", {}}};
+        LineOption reg, tukey;
+        reg.procedure = 7;
+        tukey.procedure = 1;
+        lines[1].options = {tukey, reg};
+        lines[2].options = {reg};
+        std::vector<std::string> asked;
+        std::function<void(QWidget*)> answer = [&](QWidget* w) {
+            QCOMPARE(w, static_cast<QWidget*>(&d));
+            asked.push_back(S(d.Lb1->text()) + " " + S(d.Lb2->text()));
+            d.terms[asked.size() == 1 ? 2 : 0]->setChecked(true);
+            if (asked.size() == 1) OnNextModal(answer);
+            d.Bt_ok->click();
+        };
+        OnNextModal(answer);
+        AskRegressionTerms(lines, d);
+        QCOMPARE(asked, (std::vector<std::string>{"DOSE 2", "A*DOSE 1"}));
+        QCOMPARE(lines[1].options[1].regressionTerms, std::vector<int>{3});
+        QCOMPARE(lines[2].options[0].regressionTerms, std::vector<int>{1});
+        QVERIFY(lines[1].options[0].regressionTerms.empty());
+    }
+
+    void contrastTyping() {
+        TCont d(prompter);
+        QCOMPARE(d.windowTitle(), Q("Contrastes "));
+        d.Prepare({"A*B", "PROD", 2, {"1", "2", "3"}});
+        d.show();
+        QCOMPARE(d.Lb1->text(), Q("A*B"));
+        QCOMPARE(d.Lb2->text(), Q("Variável PROD"));
+        QCOMPARE(d.Lb3->text(), Q("codificação 2"));
+        QCOMPARE(d.LB_Niveis->count(), 3);
+        QCOMPARE(d.Lbl_nivel->text(), Q("1"));
+        for (const char* a : {"1", "1", "-2"}) {
+            d.Ed_coef->setFocus();
+            QTest::keyClicks(d.Ed_coef, Q(a));
+            QTest::keyClick(d.Ed_coef, Qt::Key_Return);
+        }
+        QCOMPARE(d.LB_Coef->count(), 3);
+        QCOMPARE(d.Lbl_nivel->text(), Q("3"));
+        QCOMPARE(d.LB_Niveis->currentRow(), 2);
+        QVERIFY(d.Ed_coef->text().isEmpty());
+        // "Alterar" replaces the selected coefficient.
+        d.LB_Coef->setCurrentRow(2);
+        d.Ed_coef->setText(Q("-3"));
+        d.Bt_rem->click();
+        QCOMPARE(d.LB_Coef->item(2)->text(), Q("-3"));
+        // Not a contrast: the messages, and the dialog stays open.
+        d.Novo_Cont->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(prompter.Messages(),
+                 (std::vector<std::string>{"Esse não é um contraste, pois não soma zero!",
+                                           "Erros foram encontrados!"}));
+        d.bt_limp->click();
+        QCOMPARE(d.LB_Coef->count(), 0);
+        QCOMPARE(d.Lbl_nivel->text(), Q("1"));
+        for (const char* a : {"1", "-1"}) {
+            d.Ed_coef->setText(Q(a));
+            d.Bt_ac->click();
+        }
+        d.Novo_Cont->click();
+        QVERIFY(!d.isVisible());
+        QVERIFY(d.Logic().Entry().coefficients.has_value());
+        QVERIFY(!d.Logic().Entry().finished);
+    }
+
+    void contrastCloseBoxActsAsFinalizar() {
+        TCont d(prompter);
+        // Modally: a valid contrast closed by the close box is computed and ends.
+        OnNextModal([&](QWidget* w) {
+            QCOMPARE(w, static_cast<QWidget*>(&d));
+            QVERIFY(!d.Lb3->isVisible());
+            d.Ed_coef->setText(Q("1"));
+            d.Bt_ac->click();
+            d.Ed_coef->setText(Q("-1"));
+            d.Bt_ac->click();
+            d.close();
+        });
+        ContrastEntry e = d.Exec({"TRAT", "Y", 0, {"a", "b"}});
+        QVERIFY(e.finished);
+        QVERIFY(e.coefficients.has_value());
+        QVERIFY(prompter.log.empty());
+        // An incomplete one: the "Finalizar" warning, nothing computed, and the end.
+        OnNextModal([&](QWidget*) { d.close(); });
+        e = d.Exec({"TRAT", "Y", 0, {"a", "b"}});
+        QVERIFY(e.finished);
+        QVERIFY(!e.coefficients.has_value());
+        QCOMPARE(prompter.Messages(),
+                 std::vector<std::string>{
+                     "Aviso: ERROS foram encontrados!\rNada foi feito para esse contraste!"});
+        // "Finalizar" itself.
+        OnNextModal([&](QWidget*) { d.Finalizar->click(); });
+        e = d.Exec({"TRAT", "Y", 0, {"a", "b"}});
+        QVERIFY(e.finished && !e.coefficients);
     }
 };
 

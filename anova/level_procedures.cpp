@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "anova/level_procedures.h"
+
+namespace quenda {
+
+namespace {
+
+using LevelProcedure = ProcedureContent (*)(const LineOption&, LevelsInput&, ProcedureTools&);
+
+ProcedureContent NoProcedure(const LineOption&, LevelsInput&, ProcedureTools&) {
+    return std::monostate{};
+}
+
+// Tests of means: the levels sorted by mean.
+ProcedureContent TestOfMeans(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
+    MeansTest test;
+    test.procedure = option.procedure;
+    test.variable = in.variable;
+    test.inSplit = in.inSplit;
+    test.means = SortByMean(std::move(in.means));
+    test.rh = in.rh;
+    test.error = in.error;
+    RunMeansTest(test, option.alpha, tools.critical);
+    // The printing needs the standard error; a negative error mean square
+    // fails here, before anything is printed.
+    (void)test.StandardError();
+    return test;
+}
+
+ProcedureContent Contrasts(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
+    ContrastSet set;
+    set.variable = in.variable;
+    set.inSplit = in.inSplit;
+    set.alpha = ContrastAlpha(option.alpha);
+    set.error = in.error;
+    set.rh = in.rh;
+    for (const auto& l : in.means)
+        set.labels.push_back(ContrastLevelLabel(l.value));
+    // Without an error mean square no contrast has a variance to test it by;
+    // say so before the user types any.
+    if (!(in.error.qm > 0))
+        throw ProcedureError("quadrado médio do erro nulo: os contrastes não têm variância");
+    const size_t k = in.means.size();
+    auto estimate = [&](const std::vector<long double>& a) {
+        if (a.size() > k) {
+            tools.prompter.Message("O contraste tem mais coeficientes que os " + std::to_string(k) +
+                                   " níveis de " + in.variable +
+                                   "!\rNada foi feito para esse contraste!");
+            return;
+        }
+        const int number = static_cast<int>(set.contrasts.size()) + 1;
+        set.contrasts.push_back(EstimateContrast(number, a, in.means, in.rh, in.error, set.alpha));
+    };
+    if (tools.contrasts) {
+        ContrastContext context{in.line, in.response, in.group, set.labels};
+        for (;;) {
+            const ContrastEntry entry = tools.contrasts->Next(context, tools.prompter);
+            if (entry.coefficients) estimate(*entry.coefficients);
+            if (entry.finished) break;
+        }
+    } else {
+        for (const auto& a : option.contrasts) {
+            if (!IsContrast(a)) {
+                tools.prompter.Message("Erros foram encontrados!");
+                continue;
+            }
+            estimate(a);
+        }
+    }
+    return set;
+}
+
+ProcedureContent Regression(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
+    if (in.textVariable) {
+        tools.prompter.Message(kQualitativeRegression);
+        return std::monostate{};
+    }
+    if (option.regressionTerms.empty()) return std::monostate{};
+    LevelRegression r =
+        FitLevelRegression(in.means, in.rh, in.error, option.regressionTerms, tools.prompter);
+    r.variable = in.variable;
+    r.inSplit = in.inSplit;
+    return r;
+}
+
+const LevelProcedure kProcedures[kProcedureCount] = {
+    NoProcedure, // 0 no test
+    TestOfMeans, // 1 Tukey
+    TestOfMeans, // 2 SNK
+    TestOfMeans, // 3 Bonferroni
+    TestOfMeans, // 4 LSD
+    TestOfMeans, // 5 Scott-Knott
+    Contrasts,   // 6
+    Regression,  // 7
+};
+
+struct Renderer {
+    char sep;
+    std::string operator()(const std::monostate&) const { return {}; }
+    std::string operator()(const MeansTest& t) const { return RenderMeansTest(t, sep); }
+    std::string operator()(const ContrastSet& c) const { return RenderContrasts(c, sep); }
+    std::string operator()(const LevelRegression& r) const { return RenderLevelRegression(r, sep); }
+};
+
+} // namespace
+
+ProcedureContent RunLevelProcedure(const LineOption& option, LevelsInput input,
+                                   ProcedureTools& tools) {
+    const int code = option.procedure;
+    if (code < 0 || code >= kProcedureCount) return std::monostate{};
+    return kProcedures[code](option, input, tools);
+}
+
+std::string RenderProcedure(const ProcedureContent& content, char sep) {
+    return std::visit(Renderer{sep}, content);
+}
+
+} // namespace quenda

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The procedures of an option on the level means of one factor: the tests
+// of means (codes 1 to 5), contrasts (6) and the regression on the levels
+// (7). A main-effect option runs one on the levels of its variable; a split
+// analysis runs one within each group on the levels of the split variable.
+// They are rows of one table (RunLevelProcedure); each produces its own
+// result, printed by RenderProcedure.
+#pragma once
+
+#include "anova/anova_setup.h"
+#include "anova/contrasts.h"
+#include "anova/level_regression.h"
+#include "anova/mean_tests.h"
+#include "core/prompter.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quenda {
+
+// What one procedure printed; monostate when it printed nothing.
+using ProcedureContent = std::variant<std::monostate, MeansTest, ContrastSet, LevelRegression>;
+
+// The levels a procedure works on.
+struct LevelsInput {
+    std::string variable; // the factor's name
+    bool textVariable = false;
+    std::vector<LevelMean> means; // in level order
+    long double rh = 0;           // harmonic mean of the level counts
+    ErrorRow error;
+    bool inSplit = false;
+    std::string line;     // the model line (for the contrast dialog)
+    std::string response; // the response's name
+    int group = 0;        // split analyses: the group's number
+};
+
+struct ProcedureTools {
+    CriticalValues& critical;
+    Prompter& prompter;
+    ContrastSource* contrasts = nullptr; // nullptr: the contrasts listed in the option
+};
+
+// Runs the option's procedure on the levels. Throws ProcedureError when the
+// values do not allow it.
+ProcedureContent RunLevelProcedure(const LineOption& option, LevelsInput input,
+                                   ProcedureTools& tools);
+
+std::string RenderProcedure(const ProcedureContent& content, char decimalSeparator);
+
+} // namespace quenda

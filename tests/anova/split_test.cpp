@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Split analyses of interactions and nested lines, and complex variances:
+// group sums of squares against R and their sum, the procedures within the
+// groups, the legend, missing values, a split analysis that fails part-way,
+// and Satterthwaite's error row.
+#include "reference.h"
+#include "test_tables.h"
+
+#include "anova/split_analysis.h"
+#include "core/distributions.h"
+#include "core/report_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quenda {
+namespace {
+
+using test::kProbability;
+using test::kQuantileF;
+using test::Near;
+using test::NearAbs;
+
+const SplitAnalysis& SplitOf(const AnovaResult& r, size_t block, size_t analysis = 0) {
+    return std::get<SplitAnalysis>(r.analyses.at(analysis).procedures.at(block).content);
+}
+
+// Sums of squares come from centred cell totals in long double: they agree
+// with R's to about 1e-13 relative; 1e-11 is ample.
+constexpr long double kSs = 1e-11L;
+
+TEST(Satterthwaite, WorkedExample) {
+    // QM_a = 10 on 6 df, QM_b = 4 on 18 df, b = 2, k = 3: VC = (10 + 8)/3 = 6,
+    // nu* = 324 / (100/6 + 64/18) = 16.02 (R: reference satterthwaite.nu), so
+    // the row has 16 df, QM 6 and SS 96.
+    const test::Reference ref;
+    EXPECT_NEAR(static_cast<double>(ref("satterthwaite.nu")), 16.022, 1e-3);
+    const ErrorRow row = SatterthwaiteRow({6, 60, 10}, {18, 72, 4}, 2, 3);
+    EXPECT_EQ(row.gl, 16);
+    EXPECT_EQ(row.qm, 6);
+    EXPECT_EQ(row.sq, 96);
+    // Mean squares of zero, or an error without degrees of freedom, leave no
+    // degrees of freedom instead of a division by zero.
+    EXPECT_EQ(SatterthwaiteRow({0, 0, 0}, {0, 0, 0}, 1, 2).gl, 0);
+    EXPECT_EQ(SatterthwaiteRow({0, 0, 5}, {9, 18, 2}, 1, 2).gl, 0);
+    EXPECT_EQ(SatterthwaiteRow({6, 0, 0}, {9, 18, 2}, 1, 2).gl, 9);
+}
+
+TEST(ComplexVarianceDialog, PositionsBelowOneAndZeroDivisorAreRefused) {
+    ScriptedPrompter p;
+    for (auto [a, k] : {std::pair{"0", "2"}, {"-1", "2"}, {"1", "0"}, {"1", "0.4"}}) {
+        ComplexVariance cv;
+        EXPECT_FALSE(ReadComplexVariance(a, "2", "1", k, 2, cv, p)) << a << " " << k;
+        EXPECT_FALSE(cv.used);
+    }
+    EXPECT_EQ(p.Messages(),
+              std::vector<std::string>(4, "Favor alterar valores pois esses possuem erros"));
+}
+
+TEST(SplitAnalysis, FactorialGroupsAgainstR) {
+    // Randomized blocks with A (a1, a2) x B (1, 2, 4); B split within A and A within B.
+    const test::Reference ref;
+    const DataTable t = test::ReferenceData("fatorial.csv");
+    const auto o = test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y",
+                                     {{"A*B", 1, 0.05L, 2}, {"A*B", 0, 0.05L, 1}});
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    EXPECT_TRUE(p.log.empty());
+    const auto& table = r.analyses.at(0).table;
+    const auto& bInA = SplitOf(r, 0);
+    ASSERT_EQ(bInA.groups.size(), 2u);
+    EXPECT_EQ(bInA.split, "B");
+    EXPECT_EQ(bInA.others, std::vector<std::string>{"A"});
+    EXPECT_EQ(bInA.error.gl, 10);
+    long double sum = 0;
+    for (size_t g = 0; g < 2; ++g) {
+        const auto& group = bInA.groups[g];
+        const std::string key = std::string("fat.BinA.") + (g == 0 ? "a1" : "a2");
+        EXPECT_EQ(group.number, static_cast<int>(g) + 1);
+        EXPECT_EQ(group.others.at(0).str, g == 0 ? "a1" : "a2");
+        EXPECT_EQ(group.gl, 2);
+        EXPECT_TRUE(Near(group.sq, ref(key + ".ss"), kSs)) << key;
+        EXPECT_TRUE(NearAbs(group.p, ref(key + ".p"), kProbability)) << key;
+        // Tukey within the group, on the group's means.
+        const auto& test = std::get<MeansTest>(group.procedure);
+        EXPECT_TRUE(test.inSplit);
+        EXPECT_EQ(test.variable, "B");
+        EXPECT_EQ(test.rh, 3);
+        for (const auto& level : test.means)
+            EXPECT_TRUE(
+                Near(level.mean,
+                     ref(key + ".means." +
+                         std::to_string(level.value.number == 4 ? 3 : int(level.value.number))),
+                     1e-13L));
+        // DMS = q(3, 10; 0.95) x the standard error of a mean within the group
+        // (the studentized range quantile has its own tests in tests/distributions).
+        int fault = 0;
+        EXPECT_TRUE(Near(test.StandardError(), ref("fat.se"), 1e-13L));
+        EXPECT_TRUE(
+            Near(test.dms, QuantilAmplitudeEst(fault, 3, 10, 0.95L) * ref("fat.se"), 1e-13L));
+        sum += group.sq;
+    }
+    // The groups' sums of squares add up to SS(B) + SS(A*B) of the main table.
+    EXPECT_TRUE(Near(table.rows[2].sq, ref("fat.ssB"), kSs));
+    EXPECT_TRUE(Near(table.rows[3].sq, ref("fat.ssAB"), kSs));
+    EXPECT_TRUE(Near(sum, table.rows[2].sq + table.rows[3].sq, kSs));
+
+    const auto& aInB = SplitOf(r, 1);
+    ASSERT_EQ(aInB.groups.size(), 3u);
+    sum = 0;
+    const char* bLevels[] = {"1", "2", "4"};
+    for (size_t g = 0; g < 3; ++g) {
+        EXPECT_TRUE(
+            Near(aInB.groups[g].sq, ref(std::string("fat.AinB.") + bLevels[g] + ".ss"), kSs));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(aInB.groups[g].procedure));
+        sum += aInB.groups[g].sq;
+    }
+    EXPECT_TRUE(Near(sum, table.rows[1].sq + table.rows[3].sq, kSs));
+}
+
+TEST(SplitAnalysis, ThreeFactorsSplitOnTheLast) {
+    // A*B*C split on C: the groups are the combinations of A and B in
+    // sorted order; their sums of squares add up to
+    // SS(C) + SS(A*C) + SS(B*C) + SS(A*B*C).
+    const test::Reference ref;
+    const DataTable t = test::ReferenceData("tres_fatores.csv");
+    const auto o = test::MakeOptions({"A", "B", "C", "A*B", "A*C", "B*C", "A*B*C"}, "Y",
+                                     {{"A*B*C", 0, 0.05L, 3}});
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    const auto& split = SplitOf(r, 0);
+    ASSERT_EQ(split.groups.size(), 4u);
+    EXPECT_EQ(split.others, (std::vector<std::string>{"A", "B"}));
+    long double sum = 0;
+    for (size_t g = 0; g < 4; ++g) {
+        EXPECT_EQ(split.groups[g].others.at(0).number, g < 2 ? 1 : 2);
+        EXPECT_EQ(split.groups[g].others.at(1).number, g % 2 == 0 ? 1 : 2);
+        EXPECT_TRUE(
+            Near(split.groups[g].sq, ref("abc.group" + std::to_string(g + 1) + ".ss"), kSs));
+        sum += split.groups[g].sq;
+    }
+    EXPECT_TRUE(
+        Near(sum, ref("abc.ssC") + ref("abc.ssAC") + ref("abc.ssBC") + ref("abc.ssABC"), kSs));
+    // The legend lists each group's values of A and B.
+    const std::string s = RenderAnova(r, '.');
+    EXPECT_NE(s.find("Codificação usada para o desdobramento\r\ncod. A B \r\n1  = 1 1 \r\n"
+                     "2  = 1 2 \r\n3  = 2 1 \r\n4  = 2 2 \r\n"),
+              std::string::npos);
+    EXPECT_NE(s.find("Análise do desdobramento de C dentro de cada nível de:\r\n\r\nA B \r\n"),
+              std::string::npos);
+    EXPECT_NE(s.find("\r\nC                /4    2 "), std::string::npos);
+}
+
+TEST(SplitAnalysis, LongListsOfNamesAndValuesWrapAt80Characters) {
+    // Three other variables of 27 characters: the third name would carry
+    // the line beyond 80 characters, so it starts a new line.
+    const std::string a(27, 'a'), b(27, 'b'), c(27, 'c');
+    const DataTable t = test::MakeTable({test::Num(a, {1, 1, 2, 2}), test::Num(b, {1, 1, 1, 1}),
+                                         test::Num(c, {1, 1, 1, 1}), test::Num("S", {1, 2, 1, 2}),
+                                         test::Num("Y", {1, 2, 3, 5})});
+    const std::string line = a + "*" + b + "*" + c + "*S";
+    const auto o = test::MakeOptions({line}, "Y", {{line, 0, 0.05L, 4}});
+    ScriptedPrompter p;
+    const std::string s = RenderAnova(RunAnova(t, o, p), '.');
+    EXPECT_NE(s.find("nível de:\r\n\r\n" + a + " " + b + " \r\n" + c + " \r\n"), std::string::npos);
+    EXPECT_NE(s.find("cod. " + a + " " + b + " \r\n" + c + " \r\n1  = 1 1 1 \r\n"),
+              std::string::npos);
+}
+
+TEST(SplitAnalysis, SplitPlotWithAComplexVariance) {
+    // A within each level of B against VC = (QM_a + QM_b)/2 on Satterthwaite's df.
+    const test::Reference ref;
+    const DataTable t =
+        ReadTableByExtension(std::string(QUENDA_TEST_DATA_DIR) + "/anova/golden/split_plot.csv");
+    auto o = test::MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "PROD",
+                               {{"A*B", 1, 0.05L, 1}});
+    auto& cv = o.lines[4].options[0].complex;
+    cv = {true, 1, 2, 1, 2};
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    EXPECT_TRUE(p.log.empty());
+    const auto& split = SplitOf(r, 0);
+    EXPECT_EQ(split.error.gl, std::lround(static_cast<double>(ref("sp.nustar"))));
+    EXPECT_TRUE(Near(split.error.qm, ref("sp.vc"), 1e-13L));
+    EXPECT_EQ(split.error.sq, split.error.gl * split.error.qm);
+    const char* levels[] = {"Irrigado", "Sequeiro"};
+    for (size_t g = 0; g < 2; ++g) {
+        const std::string key = std::string("sp.AinB.") + levels[g];
+        EXPECT_TRUE(Near(split.groups[g].sq, ref(key + ".ss"), kSs));
+        EXPECT_TRUE(NearAbs(split.groups[g].p, ref(key + ".p"), kProbability));
+        const auto& test = std::get<MeansTest>(split.groups[g].procedure);
+        EXPECT_EQ(test.error.gl, split.error.gl);
+        int fault = 0;
+        EXPECT_TRUE(Near(test.StandardError(), ref("sp.AinB.se"), 1e-13L));
+        EXPECT_TRUE(Near(test.dms,
+                         QuantilAmplitudeEst(fault, 3, split.error.gl, 0.95L) * ref("sp.AinB.se"),
+                         1e-13L));
+    }
+    // An option without the complex variance uses the first error row below
+    // the line: error 2.
+    auto simple = o;
+    simple.lines[4].options[0].complex.used = false;
+    const auto plain = RunAnova(t, simple, p);
+    EXPECT_EQ(SplitOf(plain, 0).error.gl, 9);
+    EXPECT_TRUE(Near(SplitOf(plain, 0).error.qm, ref("sp.qb"), 1e-13L));
+}
+
+TEST(SplitAnalysis, NestedLineAndEqualResponses) {
+    // B(A): B split within the levels of A. A group whose responses are all
+    // equal has SQ = 0, F = 0 and P = 1.
+    const DataTable t = test::MakeTable({test::Num("A", {1, 1, 1, 1, 2, 2, 2, 2}),
+                                         test::Num("B", {1, 1, 2, 2, 3, 3, 4, 4}),
+                                         test::Num("Y", {5, 5, 5, 5, 3, 4, 7, 9})});
+    const auto o = test::MakeOptions({"A", "B(A)"}, "Y", {{"B(A)", 4, 0.05L, 1}});
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    const auto& split = SplitOf(r, 0);
+    ASSERT_EQ(split.groups.size(), 2u);
+    EXPECT_EQ(split.groups[0].sq, 0);
+    EXPECT_EQ(split.groups[0].f, 0);
+    EXPECT_EQ(split.groups[0].p, 1);
+    // Group 2: means 3.5 and 8, SQ = 2 (3.5 - 5.75)^2 + 2 (8 - 5.75)^2 = 20.25.
+    EXPECT_NEAR(static_cast<double>(split.groups[1].sq), 20.25, 1e-15);
+    EXPECT_EQ(std::get<MeansTest>(split.groups[1].procedure).procedure, 4);
+}
+
+TEST(SplitAnalysis, ASingleLevelAndAZeroError) {
+    // One observation per cell: the residual has no degrees of freedom and
+    // QM = 0, so F = 1e99 (printed in E(10)) and P = 1e-6. A group with a
+    // single level of the split variable has GL = 0 and P = 1e-6.
+    const DataTable t = test::MakeTable(
+        {test::Num("A", {1, 1, 2}), test::Num("B", {1, 2, 1}), test::Num("Y", {2, 5, 4})});
+    const auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 0, 0.05L, 2}});
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    const auto& split = SplitOf(r, 0);
+    ASSERT_EQ(split.groups.size(), 2u);
+    EXPECT_EQ(split.groups[0].f, 1e99L);
+    EXPECT_EQ(split.groups[0].p, 1e-6L);
+    EXPECT_EQ(split.groups[1].gl, 0);
+    EXPECT_EQ(split.groups[1].qm, 0);
+    EXPECT_EQ(split.groups[1].p, 1e-6L);
+    const std::string s = RenderAnova(r, '.');
+    EXPECT_NE(s.find("B                /1    1           4.500000          4.500000  1.0E+0099 "
+                     "0.0000\r\n"),
+              std::string::npos);
+}
+
+TEST(SplitAnalysis, MissingValuesAndEmptyCellsAreLeftOut) {
+    // A record without a response, and a record without a value of B, are
+    // left out; the combination (2, 3) has no records and is no level of
+    // group 2. A group whose only records lack the response is no group.
+    const DataTable t = test::MakeTable(
+        {test::Num("A", {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 3}),
+         test::Num("B", {1, 1, 2, 2, 3, 3, 1, 1, 2, std::nullopt, 1}),
+         test::Num("Y", {4, 6, 7, 9, 1, std::nullopt, 5, 7, 8, 100, std::nullopt})});
+    const auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 1, 0.05L, 2}});
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    const auto& split = SplitOf(r, 0);
+    ASSERT_EQ(split.groups.size(), 2u);
+    EXPECT_EQ(split.groups[0].gl, 2);
+    EXPECT_EQ(split.groups[1].gl, 1);
+    const auto& g1 = std::get<MeansTest>(split.groups[0].procedure);
+    // Means 5, 8, 1 with counts 2, 2, 1: r_h = 3 / (1/2 + 1/2 + 1) = 1.5.
+    EXPECT_EQ(g1.rh, 1.5L);
+    EXPECT_EQ(g1.means.size(), 3u);
+    // SQ_1 = 2 (5 - 5.6)^2 + 2 (8 - 5.6)^2 + (1 - 5.6)^2 = 33.2
+    EXPECT_NEAR(static_cast<double>(split.groups[0].sq), 33.2, 1e-13);
+}
+
+TEST(SplitAnalysis, RegressionAndContrastsWithinGroups) {
+    const test::Reference ref;
+    const DataTable t = test::ReferenceData("fatorial.csv");
+    auto o = test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y",
+                               {{"A*B", 7, 0.05L, 2}, {"A*B", 6, 0.05L, 2}});
+    o.lines[3].options[0].regressionTerms = {1, 2};
+    o.lines[3].options[1].contrasts = {{1, 1, -2}};
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    EXPECT_TRUE(p.log.empty());
+    const auto& reg = std::get<LevelRegression>(SplitOf(r, 0).groups[0].procedure);
+    EXPECT_TRUE(reg.inSplit);
+    EXPECT_TRUE(Near(reg.seqSS[0], ref("fat.a1.poly.seqss.1"), 1e-11L));
+    EXPECT_TRUE(Near(reg.models[1].estimate[2], ref("fat.a1.poly.model2.b.3"), 1e-11L));
+    EXPECT_TRUE(Near(reg.models[1].standardError[2], ref("fat.a1.poly.model2.se.3"), 1e-11L));
+    EXPECT_TRUE(NearAbs(reg.seqP[0], ref("fat.a1.poly.seqp.1"), kProbability));
+    const auto& con = std::get<ContrastSet>(SplitOf(r, 1).groups[0].procedure);
+    ASSERT_EQ(con.contrasts.size(), 1u);
+    EXPECT_TRUE(Near(con.contrasts[0].estimate, ref("fat.a1.c1.estimate"), 1e-12L));
+    EXPECT_TRUE(Near(con.contrasts[0].variance, ref("fat.a1.c1.variance"), 1e-12L));
+    EXPECT_TRUE(NearAbs(con.contrasts[0].probScheffe, ref("fat.a1.c1.pscheffe"), kProbability));
+    EXPECT_TRUE(Near(con.contrasts[0].dms, ref("fat.a1.c1.dms"), kQuantileF));
+
+    const std::string s = RenderAnova(r, '.');
+    // Inside a split: no "Regressão para a FV" line, and "NMS Scheffé".
+    EXPECT_EQ(s.find("Regressão para a FV"), std::string::npos);
+    EXPECT_NE(s.find("Análise de regressão para o \r\ndesdobramento de B dentro da codificação:"
+                     "\r\n 2\r\nObs. Identifique a codificação conforme valores apresentados "
+                     "anteriormente\r\n" +
+                     SeparatorLine() + "\r\nMédia harmonica"),
+              std::string::npos);
+    EXPECT_NE(s.find("NMS Scheffé      : 0.05\r\n"), std::string::npos);
+    EXPECT_NE(s.find("Contraste entre médias para o \r\n"), std::string::npos);
+}
+
+TEST(SplitAnalysis, RegressionProblemsWithinGroups) {
+    // A term undefined at some X gets the main effect's message and counts
+    // as 0 (a level B = 0 with Ln(X), in each of two groups); a text split
+    // variable is refused once for the whole split analysis.
+    const DataTable t = test::MakeTable({test::Num("A", {1, 1, 1, 1, 2, 2, 2, 2}),
+                                         test::Num("B", {0, 0, 1, 1, 0, 0, 1, 1}),
+                                         test::Txt("C", {"x", "x", "y", "y", "x", "x", "y", "y"}),
+                                         test::Num("Y", {1, 2, 3, 5, 2, 2, 6, 7})});
+    auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 7, 0.05L, 2}});
+    o.lines[2].options[0].regressionTerms = {11};
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    EXPECT_EQ(p.Messages(), std::vector<std::string>(2, kIllegalRegressionTerm));
+    EXPECT_EQ(SplitOf(r, 0).groups.size(), 2u);
+    EXPECT_TRUE(SplitOf(r, 0).failure.empty());
+
+    auto text = test::MakeOptions({"A", "C", "A*C"}, "Y", {{"A*C", 7, 0.05L, 2}});
+    text.lines[2].options[0].regressionTerms = {1};
+    ScriptedPrompter q;
+    const auto rt = RunAnova(t, text, q);
+    EXPECT_EQ(q.Messages(), std::vector<std::string>{kQualitativeRegression});
+    EXPECT_EQ(SplitOf(rt, 0).groups.size(), 2u);
+}
+
+TEST(SplitAnalysis, AFailureDiscardsItsTextAndSaysWhy) {
+    // No replication: the error is 0 on 0 df. Scott-Knott in group 1 (means
+    // 1, 2, 3) divides; in group 2 all means are 2 and the test divides zero
+    // by zero. The split analysis ends: nothing of its groups is printed,
+    // the report says why, the line's remaining options are skipped, and the
+    // next line's split analysis is unaffected. (C has a single level, so
+    // C*A adds nothing to the table.)
+    const DataTable t =
+        test::MakeTable({test::Num("A", {1, 1, 1, 2, 2, 2}), test::Num("B", {1, 2, 3, 1, 2, 3}),
+                         test::Num("C", {1, 1, 1, 1, 1, 1}), test::Num("Y", {1, 2, 3, 2, 2, 2})});
+    const auto o =
+        test::MakeOptions({"A", "B", "A*B", "C*A"}, "Y",
+                          {{"A*B", 5, 0.05L, 2}, {"A*B", 1, 0.05L, 2}, {"C*A", 4, 0.05L, 2}});
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    EXPECT_EQ(p.Messages(), std::vector<std::string>{"Arquivo com prováveis campos em branco!"});
+    const auto& blocks = r.analyses.at(0).procedures;
+    ASSERT_EQ(blocks.size(), 2u); // the second option of A*B was skipped
+    const auto& failed = SplitOf(r, 0);
+    EXPECT_TRUE(failed.groups.empty());
+    EXPECT_EQ(failed.failedGroup, 2);
+    EXPECT_EQ(SplitOf(r, 1).line, "C*A");
+    EXPECT_EQ(SplitOf(r, 1).groups.size(), 1u);
+    const std::string s = RenderAnova(r, '.');
+    EXPECT_NE(s.find("Obs.: o desdobramento de B na FV A*B não pôde ser concluído (codificação "
+                     "2): divisão por zero no teste de Scott-Knott.\r\n"),
+              std::string::npos);
+    // Nothing staged by the failed split analysis leaks into the report.
+    EXPECT_EQ(s.find("Teste de Scott-Knott (1974) para o"), std::string::npos);
+    EXPECT_EQ(s.find("desdobramento de B dentro da codificação"), std::string::npos);
+    EXPECT_NE(s.find("Teste de t de Student (LSD) para o \r\ndesdobramento de A dentro da "
+                     "codificação:"),
+              std::string::npos);
+}
+
+TEST(SplitAnalysis, AComplexVarianceThatNamesNoErrorFails) {
+    // Values stored by closing the dialog without its check: position 3 of two errors.
+    const DataTable t =
+        ReadTableByExtension(std::string(QUENDA_TEST_DATA_DIR) + "/anova/golden/split_plot.csv");
+    auto o = test::MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "PROD",
+                               {{"A*B", 1, 0.05L, 1}});
+    o.lines[4].options[0].complex = {true, 3, 2, 1, 2};
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    EXPECT_FALSE(SplitOf(r, 0).failure.empty());
+    EXPECT_EQ(p.Messages(), std::vector<std::string>{"Arquivo com prováveis campos em branco!"});
+    EXPECT_NE(RenderAnova(r, '.').find("Obs.: o desdobramento de A na FV A*B não pôde ser "
+                                       "concluído: a variância complexa cita um erro que não "
+                                       "existe na tabela.\r\n"),
+              std::string::npos);
+}
+
+TEST(SplitAnalysis, TitlesOfTheProcedures) {
+    const DataTable t = test::ReferenceData("fatorial.csv");
+    const char* titles[] = {
+        "Teste de Tukey para o \r\n", "Teste de Student-Newman-Keuls para o \r\n",
+        "Teste de t de Student (Bonferroni) para o \r\n", "Teste de t de Student (LSD) para o \r\n",
+        "Teste de Scott-Knott (1974) para o \r\n"};
+    for (int code = 1; code <= 5; ++code) {
+        const auto o =
+            test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y", {{"A*B", code, 0.05L, 2}});
+        ScriptedPrompter p;
+        const std::string s = RenderAnova(RunAnova(t, o, p), ',');
+        EXPECT_NE(s.find(std::string(titles[code - 1]) + "desdobramento de B"), std::string::npos)
+            << code;
+    }
+    // SNK within a split: no title and no line closing its heading.
+    const auto snk = test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y", {{"A*B", 2, 0.05L, 2}});
+    ScriptedPrompter p;
+    const std::string s = RenderAnova(RunAnova(t, snk, p), ',');
+    EXPECT_EQ(s.find("Teste SNK para a FV"), std::string::npos);
+    EXPECT_NE(s.find("anteriormente\r\n" + SeparatorLine() +
+                     "\r\nMédias                DMS \r\n"
+                     "  NMS: 0,05\r\n3          "),
+              std::string::npos);
+    // Scott-Knott within a split: no heading of its own.
+    const auto sk = test::MakeOptions({"BLOCO", "A", "B", "A*B"}, "Y", {{"A*B", 5, 0.05L, 2}});
+    const std::string k = RenderAnova(RunAnova(t, sk, p), ',');
+    EXPECT_EQ(k.find("Teste Scott-Knott (1974) para a FV"), std::string::npos);
+    EXPECT_NE(k.find("anteriormente\r\n\r\n  NMS: 0,05\r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace quenda
