@@ -198,11 +198,15 @@ void DataTable::RemoveRecords(std::vector<int> positions) {
         size_t w = 0;
         for (size_t r = 0; r < static_cast<size_t>(records_); ++r) {
             if (drop[r]) continue;
-            if (c.def.IsText())
-                c.texts[w] = std::move(c.texts[r]);
-            else
-                c.numbers[w] = c.numbers[r];
-            c.null[w] = c.null[r];
+            // Records before the first removed one stay in place: moving a
+            // string onto itself would empty it.
+            if (w != r) {
+                if (c.def.IsText())
+                    c.texts[w] = std::move(c.texts[r]);
+                else
+                    c.numbers[w] = c.numbers[r];
+                c.null[w] = c.null[r];
+            }
             ++w;
         }
         kept = static_cast<int>(w);

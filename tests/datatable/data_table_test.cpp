@@ -60,6 +60,37 @@ TEST(DataTable, RemoveRecordsKeepsTheOrderOfTheRest) {
     EXPECT_THROW(t.RemoveRecord(5), DataTableError);
 }
 
+// Records before the first removed one stay where they are; their texts
+// must survive the pass that closes the gap (short texts and texts long
+// enough to live outside the string object alike).
+TEST(DataTable, RemovingRecordsKeepsTheTextsBeforeThem) {
+    const std::string longText(40, 'x');
+    struct Case {
+        std::vector<int> removed;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{3}, {"A", longText, "C"}},
+        {{1}, {"A", "C", "D"}},
+        {{2, 3}, {"A", longText}},
+        {{0}, {longText, "C", "D"}},
+    };
+    for (const Case& c : cases) {
+        DataTable t({{"Trat", FieldType::Text, 50}, {"Y", FieldType::Numeric, 0}});
+        const std::string texts[] = {"A", longText, "C", "D"};
+        for (int r = 0; r < 4; ++r) {
+            t.AppendRecord();
+            t.SetText(r, 0, texts[r]);
+            t.SetNumber(r, 1, r);
+        }
+        t.RemoveRecords(c.removed);
+        ASSERT_EQ(t.RecordCount(), static_cast<int>(c.left.size()));
+        for (int r = 0; r < t.RecordCount(); ++r)
+            EXPECT_EQ(t.Text(r, 0), c.left[static_cast<size_t>(r)])
+                << "record " << r << " after removing " << c.removed.front();
+    }
+}
+
 TEST(DataTable, TypeChangeConvertsCellsAndEmptiesNonNumbers) {
     DataTable t({{"X", FieldType::Text, 30}});
     for (int i = 0; i < 4; ++i) t.AppendRecord();
