@@ -274,6 +274,11 @@ void DataTable::SetNumber(int record, int field, double value) {
     auto r = static_cast<size_t>(record);
     if (c.def.IsText()) {
         c.texts[r] = ShortestNumberText(value);
+    } else if (!std::isfinite(value)) {
+        // NaN and infinities are not observations: every analysis would
+        // carry them into its sums. The cell is left empty instead.
+        SetNull(record, field);
+        return;
     } else {
         c.numbers[r] = value;
     }

@@ -89,6 +89,7 @@ public:
     double Number(int record, int field) const;
     // Text of a text field's cell (empty when empty).
     const std::string& Text(int record, int field) const;
+    // A numeric field's cell receives NaN or an infinity as an empty cell.
     void SetNumber(int record, int field, double value);
     void SetText(int record, int field, std::string value);
     void SetNull(int record, int field);

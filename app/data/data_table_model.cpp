@@ -7,6 +7,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quenda {
 
@@ -115,15 +116,21 @@ std::optional<CellValue> DataTableModel::ParseInput(int field, const QString& te
     }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return CellValue{};
+    // An observation is a finite number: the locale's reader also takes
+    // "nan" and "inf", and a long double such as 1e400 overflows a double.
+    auto finite = [](double v) -> std::optional<CellValue> {
+        if (!std::isfinite(v)) return std::nullopt;
+        return CellValue{v};
+    };
     bool ok = false;
     const double v = locale_.toDouble(trimmed, &ok);
-    if (ok) return CellValue{v};
+    if (ok) return finite(v);
     std::string plain = trimmed.toStdString();
-    if (auto parsed = ParseReal(plain)) return CellValue{static_cast<double>(*parsed)};
+    if (auto parsed = ParseReal(plain)) return finite(static_cast<double>(*parsed));
     // A decimal comma is read as such whatever the locale ("12,5").
     if (std::count(plain.begin(), plain.end(), ',') == 1 && plain.find('.') == std::string::npos) {
         std::replace(plain.begin(), plain.end(), ',', '.');
-        if (auto parsed = ParseReal(plain)) return CellValue{static_cast<double>(*parsed)};
+        if (auto parsed = ParseReal(plain)) return finite(static_cast<double>(*parsed));
     }
     return std::nullopt;
 }

@@ -45,12 +45,9 @@ public:
 };
 
 // The rule of the typed copy: the cell's text with "," read as ".", trimmed,
-// must be a whole number text.
-std::optional<double> TypedNumber(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    const auto v = ParseReal(Trim(text));
-    if (!v) return std::nullopt;
-    return static_cast<double>(*v);
+// must be a whole number text (and a finite double).
+std::optional<double> TypedNumber(const std::string& text) {
+    return ParseNumberText(text);
 }
 
 } // namespace

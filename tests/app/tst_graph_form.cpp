@@ -397,6 +397,11 @@ void TestGraphForm::modelDisplayAndInput_data() {
     QTest::newRow("blank is empty") << QStringLiteral("  ") << true << true << 0.0 << QString();
     QTest::newRow("not a number") << QStringLiteral("abc") << false << false << 10.5
                                   << QStringLiteral("10,50");
+    // Not observations: the locale's reader takes "nan" and "inf", and
+    // 1e400 is beyond a double.
+    for (const char* text : {"nan", "inf", "-inf", "1e400", "-1e400"})
+        QTest::newRow(text) << QString::fromLatin1(text) << false << false << 10.5
+                            << QStringLiteral("10,50");
 }
 
 void TestGraphForm::modelDisplayAndInput() {

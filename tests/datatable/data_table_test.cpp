@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace quenda {
@@ -50,6 +51,20 @@ TEST(DataTable, AddedFieldIsEmptyInExistingRecords) {
     EXPECT_EQ(t.Number(0, 2), 1.5);
     t.RemoveField(1);
     EXPECT_EQ(t, SmallTable());
+}
+
+// Whatever the source (a grid, a table file, a spreadsheet cell), a numeric
+// cell never holds NaN or an infinity: it is left empty.
+TEST(DataTable, NonFiniteNumbersLeaveTheCellEmpty) {
+    DataTable t = SmallTable();
+    for (double v : {std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        t.SetNumber(0, 1, v);
+        EXPECT_TRUE(t.IsNull(0, 1)) << v;
+        t.SetNumber(0, 1, 1.5);
+        EXPECT_EQ(t.Number(0, 1), 1.5);
+    }
 }
 
 TEST(DataTable, RemoveRecordsKeepsTheOrderOfTheRest) {
