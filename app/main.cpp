@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
     // library's numeric conventions ("C"). The user's decimal separator is
     // passed explicitly where a report asks for it.
     std::setlocale(LC_NUMERIC, "C");
+    // The application's name only: a display name would be appended by Qt to
+    // every window's caption ("Arquivos — Quenda"), and the captions are the
+    // windows' own.
     QApplication::setApplicationName(QStringLiteral("Quenda"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quenda"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDA_VERSION));
 
     // The application speaks Portuguese: Qt's own texts (context menus,
