@@ -34,6 +34,29 @@ QStringList QtFilterList(const std::vector<FileFilter>& filters) {
     return out;
 }
 
+namespace {
+
+// The extension a save dialog gives a name typed without one: the chosen
+// entry's own extension ("dados" saved under "Arquivo ODS (*.ods)" becomes
+// dados.ods), the request's default when the entry lists it or has none of
+// its own ("*.*").
+QString SuffixFor(const FileFilter& filter, const QString& defaultSuffix) {
+    QStringList extensions;
+    for (const QString& pattern : Q(filter.pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString p = pattern.trimmed();
+        if (!p.startsWith(QStringLiteral("*."))) continue;
+        const QString ext = p.mid(2);
+        if (ext.isEmpty() || ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')))
+            continue;
+        extensions << ext;
+    }
+    if (extensions.isEmpty() || extensions.contains(defaultSuffix, Qt::CaseInsensitive))
+        return defaultSuffix;
+    return extensions.front();
+}
+
+} // namespace
+
 QWidget* QtPrompter::Parent() const {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
@@ -127,7 +150,10 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
     dialog.setNameFilters(filters);
     if (request.selectedFilter >= 0 && request.selectedFilter < filters.size())
         dialog.selectNameFilter(filters[request.selectedFilter]);
-    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(Q(request.defaultExtension));
+    // A save dialog adds the chosen entry's extension below; Qt's own default
+    // suffix would add the same one whatever entry is chosen.
+    if (!save && !request.defaultExtension.empty())
+        dialog.setDefaultSuffix(Q(request.defaultExtension));
     if (!request.fileName.empty()) {
         const QFileInfo info(Q(request.fileName));
         if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
@@ -147,6 +173,17 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty()) return std::nullopt;
         path = chosen.front();
+        if (save) {
+            const int entry = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+            const QString suffix =
+                entry >= 0 && entry < static_cast<int>(request.filters.size())
+                    ? SuffixFor(request.filters[static_cast<size_t>(entry)],
+                                Q(request.defaultExtension))
+                    : Q(request.defaultExtension);
+            if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty() &&
+                !QFileInfo(path).isDir())
+                path += QLatin1Char('.') + suffix;
+        }
         if (!save || !request.confirmOverwrite || !QFileInfo::exists(path)) break;
         const std::string question =
             "O arquivo " + S(QFileInfo(path).fileName()) + " já existe. Deseja substituí-lo?";

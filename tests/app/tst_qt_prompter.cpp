@@ -6,10 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +46,8 @@ private slots:
     void filtersInQtForm();
     void messageButtonsArePortuguese();
     void inputBoxGivesTextOrCancel();
+    void saveDialogAddsTheChosenEntrysExtension_data();
+    void saveDialogAddsTheChosenEntrysExtension();
 };
 
 void TestQtPrompter::filtersInQtForm_data() {
@@ -106,6 +110,45 @@ void TestQtPrompter::inputBoxGivesTextOrCancel() {
     WhenModalOpens(
         [](QWidget* dialog) { ButtonWithText(dialog, QStringLiteral("Cancelar"))->click(); });
     QCOMPARE(prompter.AskText("Campo 1", "Nome da variável:", ""), std::optional<std::string>());
+}
+
+void TestQtPrompter::saveDialogAddsTheChosenEntrysExtension_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    // The export dialog: the writer follows the entry, so must the name.
+    QTest::newRow("Excel") << 0 << QStringLiteral("dados") << QStringLiteral("dados.xlsx");
+    QTest::newRow("ODS") << 1 << QStringLiteral("dados") << QStringLiteral("dados.ods");
+    QTest::newRow("CSV") << 2 << QStringLiteral("dados") << QStringLiteral("dados.csv");
+    QTest::newRow("all files") << 3 << QStringLiteral("dados") << QStringLiteral("dados.xlsx");
+    QTest::newRow("typed extension")
+        << 1 << QStringLiteral("dados.txt") << QStringLiteral("dados.txt");
+}
+
+void TestQtPrompter::saveDialogAddsTheChosenEntrysExtension() {
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    QtPrompter prompter;
+    FileRequest request;
+    request.title = "Exportar tabela";
+    request.filters = ParseFileFilters(
+        "Arquivo Excel (*.xlsx)|*.xlsx|Arquivo ODS (LibreOffice) (*.ods)|*.ods|"
+        "Arquivo CSV (*.csv)|*.csv|Todos os arquivos (*.*)|*.*");
+    request.defaultExtension = "xlsx";
+    request.startDirectory = dir.path().toStdString();
+    WhenModalOpens([entry, typed](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->selectNameFilter(dialog->nameFilters().at(entry));
+        dialog->selectFile(typed);
+        QMetaObject::invokeMethod(dialog, "accept"); // as the "Salvar" button does
+    });
+    const auto choice = prompter.AskSaveFile(request);
+    QVERIFY(choice);
+    QCOMPARE(choice->filterIndex, entry);
+    QCOMPARE(QString::fromStdString(choice->path), dir.filePath(saved));
 }
 
 QTEST_MAIN(TestQtPrompter)
