@@ -78,6 +78,14 @@ bool DataGridDelegate::eventFilter(QObject* object, QEvent* event) {
             if (onEnter_) onEnter_();
             return true;
         }
+        // Ctrl+Delete deletes the record, as it does in the grid itself; the
+        // line editor would otherwise take it to erase a word.
+        if (editor && key->key() == Qt::Key_Delete &&
+            (key->modifiers() & Qt::ControlModifier) && onDeleteRecord_) {
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            onDeleteRecord_();
+            return true;
+        }
     }
     // Undo and redo belong to the table while the cell editor has no typing
     // of its own to undo.
@@ -101,6 +109,9 @@ DataGrid::DataGrid(DataTableModel& model, Prompter& prompter, QWidget* parent)
     setModel(&model);
     delegate_ = new DataGridDelegate(*this, prompter);
     delegate_->SetEnterHandler([this] { EnterKey(); });
+    delegate_->SetDeleteRecordHandler([this] {
+        if (editing_) DeleteCurrentRecord();
+    });
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -214,14 +225,19 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (editing_ && event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
-        const QModelIndex i = currentIndex();
-        if (i.isValid() && model_.Table() && i.row() < model_.Table()->RecordCount() && deleter_ &&
-            prompter_.AskYesNo("Excluir o registro?") == Answer::Yes)
-            deleter_(i.row());
+        DeleteCurrentRecord();
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void DataGrid::DeleteCurrentRecord() {
+    const QModelIndex i = currentIndex();
+    if (i.isValid() && model_.Table() && i.row() < model_.Table()->RecordCount() && deleter_ &&
+        prompter_.AskYesNo("Excluir o registro?") == Answer::Yes)
+        deleter_(i.row());
+    OpenEditorSoon();
 }
 
 void DataGrid::EnterKey() {

@@ -37,6 +37,10 @@ public:
     QWidget* CurrentEditor() const { return editor_; }
     // Called after Enter in a cell editor has posted the cell.
     void SetEnterHandler(std::function<void()> handler) { onEnter_ = std::move(handler); }
+    // Called for Ctrl+Delete in a cell editor (the record deletion).
+    void SetDeleteRecordHandler(std::function<void()> handler) {
+        onDeleteRecord_ = std::move(handler);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -47,6 +51,7 @@ private:
     Prompter& prompter_;
     mutable QPointer<QWidget> editor_;
     std::function<void()> onEnter_;
+    std::function<void()> onDeleteRecord_;
 };
 
 class DataGrid : public QTableView {
@@ -63,6 +68,7 @@ public:
     void EnterKey();
     // Ctrl+Delete: asks, then deletes the current record through `deleter`.
     void SetRecordDeleter(std::function<void(int)> deleter) { deleter_ = std::move(deleter); }
+    void DeleteCurrentRecord();
 
     // Closes an open cell editor, keeping (commit) or dropping its text.
     void CommitEdit();

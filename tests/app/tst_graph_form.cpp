@@ -69,6 +69,7 @@ private slots:
     void enterKeyMovesAndAppends();
     void rowsCanBeTypedOneAfterTheOther();
     void typingInTheCellEditor();
+    void ctrlDeleteInTheCellEditorDeletesTheRecord();
     void columnWidthsAndSelectedColumnColour();
 
 private:
@@ -602,6 +603,34 @@ void TestGraphForm::typingInTheCellEditor() {
     QTRY_VERIFY(g.CurrentEditor());
     QTest::keyClick(g.CurrentEditor(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form.Table1()->Number(0, 0), 10.5);
+}
+
+void TestGraphForm::ctrlDeleteInTheCellEditorDeletesTheRecord() {
+    // In editing mode a cell editor is nearly always open: the keyboard's
+    // record deletion must work from it, asking first.
+    ScriptedPrompter p;
+    TGraphForm form(p);
+    form.OpenTable(SampleTable(), QString());
+    form.SetEditingMode(true);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    DataGrid& g = form.Grid();
+    g.setFocus();
+    g.setCurrentIndex(form.Model().index(1, 1));
+    QTRY_VERIFY(g.CurrentEditor());
+    p.answers = {Answer::No};
+    QTest::keyClick(g.CurrentEditor(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(p.Messages(), std::vector<std::string>{"Excluir o registro?"});
+    QCOMPARE(form.Table1()->RecordCount(), 3);
+    QCOMPARE(form.Table1()->Text(1, 1), std::string("T2"));
+    QTRY_VERIFY(g.CurrentEditor());
+    p.answers = {Answer::Yes};
+    QTest::keyClick(g.CurrentEditor(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(form.Table1()->RecordCount(), 2);
+    QCOMPARE(form.Table1()->Text(0, 1), std::string("T1"));
+    QCOMPARE(form.Table1()->Text(1, 1), std::string("T3"));
+    form.UndoStack()->undo();
+    QCOMPARE(form.Table1()->Text(1, 1), std::string("T2"));
 }
 
 void TestGraphForm::columnWidthsAndSelectedColumnColour() {
