@@ -91,11 +91,11 @@ void ZipReader::Stream(const std::string& name,
         produced += n;
         impl_->totalRead += n;
         if (impl_->totalRead > impl_->limits.maxTotalBytes)
-            throw TableFileError("o arquivo " + impl_->what +
+            throw TableFileError("o " + impl_->what +
                                  " descompactado passa do limite de tamanho (possível bomba zip)");
         if (produced > impl_->limits.ratioGraceBytes &&
             produced > impl_->limits.maxRatio * (compressed ? compressed : 1))
-            throw TableFileError("o arquivo " + impl_->what +
+            throw TableFileError("o " + impl_->what +
                                  " tem taxa de compressão suspeita (possível bomba zip)");
         sink(std::string_view(buf.data(), static_cast<size_t>(n)));
     }

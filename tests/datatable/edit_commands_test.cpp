@@ -102,7 +102,7 @@ TEST(ImportCommand, FailureLeavesTheTableUntouched) {
     } cases[] = {
         {"csv/quoted_codes.csv", 1, "Erro ao importar: o arquivo não é um arquivo ODS válido"},
         {"xlsx/binary_workbook.xlsb", 0, "Erro ao importar: pastas de trabalho binárias do Excel"},
-        {"ods/zip_bomb.ods", 1, "Erro ao importar: o arquivo arquivo ODS tem taxa de compressão"},
+        {"ods/zip_bomb.ods", 1, "Erro ao importar: o arquivo ODS tem taxa de compressão"},
         {"csv/nao_existe.csv", 2, "Erro ao importar: arquivo não encontrado"},
     };
     for (const auto& c : cases) {
