@@ -72,12 +72,30 @@ public:
         }
         t.RemoveRecords(positions_);
     }
+    // The records are merged back in one pass: inserting them one by one
+    // would move the whole table once per record (minutes for a range of a
+    // large table).
     void Revert(DataTable& t) override {
-        for (size_t i = 0; i < positions_.size(); ++i) {
-            t.InsertRecord(positions_[i]);
-            for (int c = 0; c < t.FieldCount(); ++c)
-                Copy(removed_, static_cast<int>(i), t, positions_[i], c);
+        const int total = t.RecordCount() + removed_.RecordCount();
+        DataTable merged(t.Fields());
+        merged.Reserve(total);
+        size_t next = 0; // next removed record to put back
+        int kept = 0;    // next record of t
+        for (int r = 0; r < total; ++r) {
+            merged.AppendRecord();
+            const bool back = next < positions_.size() && positions_[next] == r;
+            for (int c = 0; c < t.FieldCount(); ++c) {
+                if (back)
+                    Copy(removed_, static_cast<int>(next), merged, r, c);
+                else
+                    Copy(t, kept, merged, r, c);
+            }
+            if (back)
+                ++next;
+            else
+                ++kept;
         }
+        t = std::move(merged);
     }
 
 private:
