@@ -319,6 +319,9 @@ void TGraphForm::CreateNewTable() {
     request.selectedFilter = 0;
     request.defaultExtension = "fdt";
     request.startDirectory = S(ExecutableFolder());
+    // The new table's file is written at once: an existing data file chosen
+    // here would be replaced by an empty table, so ask first.
+    request.confirmOverwrite = true;
     const auto choice = prompter_.AskSaveFile(request);
     if (!choice) return;
     QString fileName = Q(choice->path);

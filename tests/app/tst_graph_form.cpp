@@ -35,6 +35,15 @@ FileChoice Choose(const QString& path, int filter = 0) {
     return FileChoice{path.toStdString(), filter};
 }
 
+// Keeps the last save request, to see what the dialog was asked to do.
+struct RecordingPrompter : ScriptedPrompter {
+    FileRequest lastSave;
+    std::optional<FileChoice> AskSaveFile(const FileRequest& request) override {
+        lastSave = request;
+        return ScriptedPrompter::AskSaveFile(request);
+    }
+};
+
 int CountLog(const ScriptedPrompter& p, const std::string& text) {
     int n = 0;
     for (const auto& e : p.log)
@@ -51,6 +60,7 @@ private slots:
     void createWithCancelledNamesGivesVarN();
     void createRefusesOperatorCharacters();
     void createAsksAgainForABadFieldCount();
+    void createAsksBeforeReplacingAFile();
     void cancelledCreationKeepsTheOpenTableAndItsFile();
     void loadingPlainTextFails();
     void loadTableOpensAndRemembersTheFolder();
@@ -128,6 +138,16 @@ void TestGraphForm::createRefusesOperatorCharacters() {
     // The same field number is asked again.
     QCOMPARE(CountLog(p, "Campo 1: Nome da variável:"), 3);
     QCOMPARE(CountLog(p, "Campo 2: Nome da variável:"), 1);
+}
+
+void TestGraphForm::createAsksBeforeReplacingAFile() {
+    // Creating a table writes its (empty) file at once: choosing the name of
+    // an existing data file must not wipe it out without a question.
+    RecordingPrompter p;
+    TGraphForm form(p);
+    form.CreateNewTable(); // cancelled at the dialog
+    QCOMPARE(p.lastSave.title, std::string("Criar nova tabela"));
+    QVERIFY(p.lastSave.confirmOverwrite);
 }
 
 void TestGraphForm::createAsksAgainForABadFieldCount() {
