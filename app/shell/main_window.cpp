@@ -179,6 +179,12 @@ void TQuenda1::SobreQuenda() {
 }
 
 void TQuenda1::closeEvent(QCloseEvent* event) {
+    // Unsaved edits of the data table are not dropped without a question
+    // (Cancel keeps the application running).
+    if (!graphForm_->CloseTableWithPrompt()) {
+        event->ignore();
+        return;
+    }
     // Closing the main window ends the application; the report windows go
     // with it and none of them asks to save.
     TFormNotaRich::SetApplicationEnding(true);

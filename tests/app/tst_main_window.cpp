@@ -31,7 +31,32 @@ private slots:
     void aboutBox();
     void helpOpensTheGuideBesideTheExecutable();
     void contextGivesTheWindows();
+    void closingAsksForUnsavedTableEdits();
 };
+
+void TestMainWindow::closingAsksForUnsavedTableEdits() {
+    // Ending the application must not drop edits of the data table silently.
+    ScriptedPrompter prompter;
+    TQuenda1 w(&prompter);
+    DataTable t({{"y", FieldType::Numeric, 0}});
+    t.AppendRecord();
+    w.GraphForm().OpenTable(t, QString());
+    w.show();
+    // An unchanged table: nothing to ask.
+    QVERIFY(w.close());
+    QVERIFY(prompter.Messages().empty());
+    w.show();
+    w.GraphForm().OpenTable(t, QString());
+    w.GraphForm().SetModified(true);
+    prompter.answers = {Answer::Cancel};
+    QVERIFY(!w.close());
+    QCOMPARE(prompter.Messages(),
+             std::vector<std::string>{"Deseja salvar as alterações antes de fechar?"});
+    QVERIFY(w.GraphForm().Active());
+    prompter.answers = {Answer::No};
+    QVERIFY(w.close());
+    QVERIFY(!w.GraphForm().Active());
+}
 
 void TestMainWindow::captionAndMenu() {
     ScriptedPrompter prompter;
