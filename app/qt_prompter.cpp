@@ -175,13 +175,11 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
         path = chosen.front();
         if (save) {
             const int entry = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-            const QString suffix =
-                entry >= 0 && entry < static_cast<int>(request.filters.size())
-                    ? SuffixFor(request.filters[static_cast<size_t>(entry)],
-                                Q(request.defaultExtension))
-                    : Q(request.defaultExtension);
-            if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty() &&
-                !QFileInfo(path).isDir())
+            const QString suffix = entry >= 0 && entry < static_cast<int>(request.filters.size())
+                                       ? SuffixFor(request.filters[static_cast<size_t>(entry)],
+                                                   Q(request.defaultExtension))
+                                       : Q(request.defaultExtension);
+            if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
                 path += QLatin1Char('.') + suffix;
         }
         if (!save || !request.confirmOverwrite || !QFileInfo::exists(path)) break;

@@ -80,8 +80,8 @@ bool DataGridDelegate::eventFilter(QObject* object, QEvent* event) {
         }
         // Ctrl+Delete deletes the record, as it does in the grid itself; the
         // line editor would otherwise take it to erase a word.
-        if (editor && key->key() == Qt::Key_Delete &&
-            (key->modifiers() & Qt::ControlModifier) && onDeleteRecord_) {
+        if (editor && key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier) &&
+            onDeleteRecord_) {
             emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
             onDeleteRecord_();
             return true;

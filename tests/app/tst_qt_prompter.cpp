@@ -133,9 +133,9 @@ void TestQtPrompter::saveDialogAddsTheChosenEntrysExtension() {
     QtPrompter prompter;
     FileRequest request;
     request.title = "Exportar tabela";
-    request.filters = ParseFileFilters(
-        "Arquivo Excel (*.xlsx)|*.xlsx|Arquivo ODS (LibreOffice) (*.ods)|*.ods|"
-        "Arquivo CSV (*.csv)|*.csv|Todos os arquivos (*.*)|*.*");
+    request.filters =
+        ParseFileFilters("Arquivo Excel (*.xlsx)|*.xlsx|Arquivo ODS (LibreOffice) (*.ods)|*.ods|"
+                         "Arquivo CSV (*.csv)|*.csv|Todos os arquivos (*.*)|*.*");
     request.defaultExtension = "xlsx";
     request.startDirectory = dir.path().toStdString();
     WhenModalOpens([entry, typed](QWidget* modal) {
