@@ -856,10 +856,9 @@ TForm_Sel_Transf::TForm_Sel_Transf(Prompter& prompter, TForm_Op_VA& choice, QWid
     Lb_VA->installEventFilter(this);
     installEventFilter(this);
     // Wide enough for the longer of the status bar's two messages.
-    setMinimumWidth(
-        status->fontMetrics().horizontalAdvance(
-            QString::fromUtf8("Clique em finalizar quando terminar de escolher as opções")) +
-        60);
+    setMinimumWidth(status->fontMetrics().horizontalAdvance(QString::fromUtf8(
+                        "Clique em finalizar quando terminar de escolher as opções")) +
+                    60);
 }
 
 TForm_Sel_Transf::TForm_Sel_Transf(AppContext& ctx, QWidget* parent)

@@ -230,10 +230,9 @@ private slots:
         d.show();
         QCOMPARE(d.LstBox_FV1->count(), 5);
         // The procedures' captions as the user reads them.
-        const char* const captions[] = {"Nenhum teste",  "Teste Tukey",
-                                        "Teste SNK",     "Teste de t de Bonferroni",
-                                        "Teste t (LSD)", "Scott & Knott",
-                                        "Contrastes",    "Regressão "};
+        const char* const captions[] = {
+            "Nenhum teste",  "Teste Tukey",   "Teste SNK",  "Teste de t de Bonferroni",
+            "Teste t (LSD)", "Scott & Knott", "Contrastes", "Regressão "};
         for (size_t c = 0; c < std::size(captions); ++c)
             QCOMPARE(Shown(option.procedures[c]->text()), Q(captions[c]));
         // Seven options on 'A', each through the option dialog.
