@@ -324,10 +324,11 @@ bool ProportionalFrequencies(ModelData& data, const std::vector<LineTerm>& terms
         std::vector<std::vector<int>> crossed;
         for (int v : term.variables) {
             const auto& c = classifications[static_cast<size_t>(v)];
-            const bool inside = std::any_of(term.variables.begin(), term.variables.end(), [&](int u) {
-                const auto& other = classifications[static_cast<size_t>(u)];
-                return u != v && other != c && Includes(other, c);
-            });
+            const bool inside =
+                std::any_of(term.variables.begin(), term.variables.end(), [&](int u) {
+                    const auto& other = classifications[static_cast<size_t>(u)];
+                    return u != v && other != c && Includes(other, c);
+                });
             if (!inside && std::find(crossed.begin(), crossed.end(), c) == crossed.end())
                 crossed.push_back(c);
         }
