@@ -195,7 +195,6 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
     }
     const PreparedModel model = PrepareModel(options, FieldNames(table));
     ModelData data(table, model.variableNames);
-    const auto classifications = Classifications(model.terms, data.VariableCount());
     std::vector<int> allVariables(static_cast<size_t>(data.VariableCount()));
     std::iota(allVariables.begin(), allVariables.end(), 0);
     const Partition& full = data.PartitionOf(allVariables);
@@ -229,7 +228,7 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             return raw[static_cast<size_t>(a)] < raw[static_cast<size_t>(b)];
         });
         const int excluded = n - static_cast<int>(order.size());
-        const bool unbalanced = !ProportionalFrequencies(data, classifications, order);
+        const bool unbalanced = !ProportionalFrequencies(data, model.terms, order);
 
         std::vector<int> codes{0};
         codes.insert(codes.end(), response.transformations.begin(), response.transformations.end());

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 
 namespace quenda {
 
@@ -192,73 +194,158 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
 
 std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms,
                                               int variableCount) {
-    // parents[v]: the variables v is nested in, directly.
-    std::vector<std::vector<int>> parents(static_cast<size_t>(variableCount));
+    // parents[v]: the variables v is nested in, directly: those inside the
+    // parentheses of every line where v stands outside them. A variable that
+    // also stands in a line without them is crossed with them (C in the
+    // lines C, A*C and B*C(A) is crossed with A; B in B(A) and B*C(A) is
+    // nested in A).
+    std::vector<std::optional<std::vector<int>>> parents(static_cast<size_t>(variableCount));
     for (const auto& t : terms) {
-        if (t.computation != LineKind::Nested) continue;
-        for (int v : t.nested)
-            for (int m : t.nesting)
-                if (m != v) parents[static_cast<size_t>(v)].push_back(m);
+        std::vector<int> nesting;
+        if (t.computation == LineKind::Nested) nesting = t.nesting;
+        std::sort(nesting.begin(), nesting.end());
+        for (int v : t.nested) {
+            std::vector<int> mine;
+            for (int m : nesting)
+                if (m != v) mine.push_back(m);
+            auto& p = parents[static_cast<size_t>(v)];
+            if (!p) {
+                p = std::move(mine);
+            } else {
+                std::vector<int> both;
+                std::set_intersection(p->begin(), p->end(), mine.begin(), mine.end(),
+                                      std::back_inserter(both));
+                p = std::move(both);
+            }
+        }
     }
     std::vector<std::vector<int>> out;
     for (int v = 0; v < variableCount; ++v) {
         std::vector<int> closure{v};
-        for (size_t i = 0; i < closure.size(); ++i)
-            for (int m : parents[static_cast<size_t>(closure[i])])
+        for (size_t i = 0; i < closure.size(); ++i) {
+            const auto& p = parents[static_cast<size_t>(closure[i])];
+            if (!p) continue;
+            for (int m : *p)
                 if (std::find(closure.begin(), closure.end(), m) == closure.end())
                     closure.push_back(m);
+        }
         std::sort(closure.begin(), closure.end());
         out.push_back(std::move(closure));
     }
     return out;
 }
 
-bool ProportionalFrequencies(ModelData& data, const std::vector<std::vector<int>>& classifications,
+namespace {
+
+bool Includes(const std::vector<int>& a, const std::vector<int>& b) {
+    return std::includes(a.begin(), a.end(), b.begin(), b.end());
+}
+
+std::vector<int> Union(const std::vector<int>& a, const std::vector<int>& b) {
+    std::vector<int> u;
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(u));
+    return u;
+}
+
+std::vector<int> Intersection(const std::vector<int>& a, const std::vector<int>& b) {
+    std::vector<int> i;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(i));
+    return i;
+}
+
+// Whether the classifications x and y (sorted sets of model variables, w
+// the variables they share) are proportional within each cell of w: every
+// combination of an x cell and a y cell of the same w cell is present, with
+// n_xy n_w = n_x n_y. With w empty this is n_ij n = n_i. n_.j.
+bool CrossedProportionally(ModelData& data, const std::vector<int>& x, const std::vector<int>& y,
+                           const std::vector<int>& w, const std::vector<int>& order) {
+    const Partition& px = data.PartitionOf(x);
+    const Partition& py = data.PartitionOf(y);
+    const Partition& pw = data.PartitionOf(w);
+    const Partition& pj = data.PartitionOf(Union(x, y));
+    const auto size = [](const Partition& p) { return static_cast<size_t>(p.cellCount); };
+    std::vector<std::int64_t> nx(size(px)), ny(size(py)), nw(size(pw)), nj(size(pj));
+    std::vector<std::int32_t> jx(size(pj)), jy(size(pj)), jw(size(pj)), xw(size(px)), yw(size(py));
+    for (int r : order) {
+        const auto at = [r](const Partition& p) {
+            return static_cast<size_t>(p.cell[static_cast<size_t>(r)]);
+        };
+        const size_t cx = at(px), cy = at(py), cw = at(pw), cj = at(pj);
+        ++nx[cx];
+        ++ny[cy];
+        ++nw[cw];
+        ++nj[cj];
+        jx[cj] = static_cast<std::int32_t>(cx);
+        jy[cj] = static_cast<std::int32_t>(cy);
+        jw[cj] = static_cast<std::int32_t>(cw);
+        xw[cx] = static_cast<std::int32_t>(cw);
+        yw[cy] = static_cast<std::int32_t>(cw);
+    }
+    // Every combination of present cells within each w cell must be present...
+    std::vector<std::int64_t> xPerW(nw.size()), yPerW(nw.size());
+    for (size_t c = 0; c < nx.size(); ++c)
+        if (nx[c] > 0) ++xPerW[static_cast<size_t>(xw[c])];
+    for (size_t c = 0; c < ny.size(); ++c)
+        if (ny[c] > 0) ++yPerW[static_cast<size_t>(yw[c])];
+    std::int64_t combinations = 0, present = 0;
+    for (size_t c = 0; c < nw.size(); ++c)
+        combinations += xPerW[c] * yPerW[c];
+    for (size_t c = 0; c < nj.size(); ++c)
+        if (nj[c] > 0) ++present;
+    if (present != combinations) return false;
+    // ... with n_xy n_w = n_x n_y.
+    for (size_t c = 0; c < nj.size(); ++c) {
+        if (nj[c] == 0) continue;
+        if (nj[c] * nw[static_cast<size_t>(jw[c])] !=
+            nx[static_cast<size_t>(jx[c])] * ny[static_cast<size_t>(jy[c])])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ProportionalFrequencies(ModelData& data, const std::vector<LineTerm>& terms,
                              const std::vector<int>& order) {
-    const std::int64_t total = static_cast<std::int64_t>(order.size());
-    if (total == 0) return true;
-    auto includes = [](const std::vector<int>& a, const std::vector<int>& b) {
-        return std::includes(a.begin(), a.end(), b.begin(), b.end());
-    };
+    if (order.empty()) return true;
+    const auto classifications = Classifications(terms, data.VariableCount());
+    // Every pair of crossed classifications, within the factors they share.
     for (size_t i = 0; i < classifications.size(); ++i) {
         for (size_t j = i + 1; j < classifications.size(); ++j) {
             const auto& x = classifications[i];
             const auto& y = classifications[j];
-            if (includes(x, y) || includes(y, x)) continue; // nested, not crossed
-            std::vector<int> joint = x;
-            joint.insert(joint.end(), y.begin(), y.end());
-            std::sort(joint.begin(), joint.end());
-            joint.erase(std::unique(joint.begin(), joint.end()), joint.end());
-            const Partition& px = data.PartitionOf(x);
-            const Partition& py = data.PartitionOf(y);
-            const Partition& pj = data.PartitionOf(joint);
-            std::vector<std::int64_t> nx(static_cast<size_t>(px.cellCount)),
-                ny(static_cast<size_t>(py.cellCount)), nj(static_cast<size_t>(pj.cellCount));
-            std::vector<std::int32_t> jx(static_cast<size_t>(pj.cellCount)),
-                jy(static_cast<size_t>(pj.cellCount));
-            for (int r : order) {
-                const auto cx = px.cell[static_cast<size_t>(r)],
-                           cy = py.cell[static_cast<size_t>(r)],
-                           cj = pj.cell[static_cast<size_t>(r)];
-                ++nx[static_cast<size_t>(cx)];
-                ++ny[static_cast<size_t>(cy)];
-                ++nj[static_cast<size_t>(cj)];
-                jx[static_cast<size_t>(cj)] = cx;
-                jy[static_cast<size_t>(cj)] = cy;
-            }
-            const auto nonEmpty = [](const std::vector<std::int64_t>& v) {
-                return static_cast<std::int64_t>(
-                    std::count_if(v.begin(), v.end(), [](std::int64_t c) { return c > 0; }));
-            };
-            // Every combination of present levels must be present...
-            if (nonEmpty(nj) != nonEmpty(nx) * nonEmpty(ny)) return false;
-            // ... with n_ij = n_i. n_.j / n.
-            for (size_t c = 0; c < nj.size(); ++c) {
-                if (nj[c] == 0) continue;
-                if (nj[c] * total !=
-                    nx[static_cast<size_t>(jx[c])] * ny[static_cast<size_t>(jy[c])])
-                    return false;
-            }
+            if (Includes(x, y) || Includes(y, x)) continue; // nested, not crossed
+            if (!CrossedProportionally(data, x, y, Intersection(x, y), order)) return false;
+        }
+    }
+    // The crossed classifications of each line jointly: independence of
+    // each with all those before it, within the factors they all share.
+    for (const auto& term : terms) {
+        std::vector<std::vector<int>> crossed;
+        for (int v : term.variables) {
+            const auto& c = classifications[static_cast<size_t>(v)];
+            const bool inside =
+                std::any_of(term.variables.begin(), term.variables.end(), [&](int u) {
+                    const auto& other = classifications[static_cast<size_t>(u)];
+                    return u != v && other != c && Includes(other, c);
+                });
+            if (!inside && std::find(crossed.begin(), crossed.end(), c) == crossed.end())
+                crossed.push_back(c);
+        }
+        if (crossed.size() < 3) continue; // pairs are tested above
+        std::vector<int> common = crossed[0];
+        for (const auto& c : crossed)
+            common = Intersection(common, c);
+        // Only when the classifications share nothing but the common factors.
+        bool sameShare = true;
+        for (size_t i = 0; i < crossed.size() && sameShare; ++i)
+            for (size_t j = i + 1; j < crossed.size() && sameShare; ++j)
+                sameShare = Intersection(crossed[i], crossed[j]) == common;
+        if (!sameShare) continue;
+        std::vector<int> before = crossed[0];
+        for (size_t k = 1; k < crossed.size(); ++k) {
+            if (!CrossedProportionally(data, before, crossed[k], common, order)) return false;
+            before = Union(before, crossed[k]);
         }
     }
     return true;

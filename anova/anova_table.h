@@ -33,7 +33,12 @@
 // least-squares ones; the table then carries a note. The test is the one of
 // proportional cell frequencies, n_ij = n_i. n_.j / n, for every pair of
 // crossed classifications of the model (a nested factor classifies together
-// with the factors it is nested in).
+// with the factors it is nested in). Two classifications that share the
+// factors they are nested in (B and C in B*C(A)) are crossed within each
+// level of those: n_ijk = n_ij. n_i.k / n_i.. there. The crossed
+// classifications of one line (A, B and C in A*B*C) must moreover be
+// proportional jointly, n_ijk n^2 = n_i.. n_.j. n_..k, which pairs alone do not
+// ensure (a half replicate of a 2x2x2 factorial passes every pair).
 #pragma once
 
 #include "anova/anova_data.h"
@@ -119,14 +124,16 @@ Var_Q_Anava LineSumOfSquares(const LineTerm& term, CellSums& sums);
 // the F tests, their probabilities and the coefficients of variation.
 void CompleteTable(AnovaTable& table, const std::vector<LineTerm>& terms, CellSums& sums);
 
-// True when the listed classifications (each a set of model variables) have
-// proportional cell frequencies pairwise among the records in `order`;
-// pairs where one classification contains the other (nesting) are skipped.
-bool ProportionalFrequencies(ModelData& data, const std::vector<std::vector<int>>& classifications,
+// True when the classifications of the model's variables have proportional
+// cell frequencies among the records in `order`: pairwise (pairs where one
+// classification contains the other, nesting, are skipped), and jointly for
+// the crossed classifications of each line.
+bool ProportionalFrequencies(ModelData& data, const std::vector<LineTerm>& terms,
                              const std::vector<int>& order);
 
 // The classifications of the model's variables: each variable with the
-// variables it is nested in (through the nested terms, transitively).
+// variables it is nested in (transitively), those inside the parentheses of
+// every line where it stands outside them.
 std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms,
                                               int variableCount);
 

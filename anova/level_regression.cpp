@@ -85,15 +85,28 @@ class SweepMatrix {
 public:
     explicit SweepMatrix(int n)
         : n_(n), m_(static_cast<size_t>(n * n), 0.0L), sign_(static_cast<size_t>(n), 1),
-          collinear_(static_cast<size_t>(n), false) {}
+          collinear_(static_cast<size_t>(n), false), scale_(static_cast<size_t>(n), 0.0L) {}
 
     long double& At(int a, int b) { return m_[static_cast<size_t>(a * n_ + b)]; }
     long double Get(int a, int b) const { return m_[static_cast<size_t>(a * n_ + b)]; }
     bool Collinear(int s) const { return collinear_[static_cast<size_t>(s)]; }
 
+    // Once the cross products are accumulated, before any sweep: each
+    // pivot's own sum of squares.
+    void KeepScale() {
+        for (int s = 0; s < n_; ++s)
+            scale_[static_cast<size_t>(s)] = At(s, s);
+    }
+
     void Sweep(int s) {
         const long double d = At(s, s);
-        if (sign_[static_cast<size_t>(s)] > 0 && d < kPivotTolerance)
+        // The absolute tolerance alone depends on the units of X: what
+        // rounding leaves in the pivot of a collinear term grows with the
+        // square of its values (X^3 at X = 1000, 2000, 3000 leaves about
+        // 1e2 of 8e20), so the pivot is also compared with the term's own
+        // sum of squares.
+        if (sign_[static_cast<size_t>(s)] > 0 &&
+            (d < kPivotTolerance || d < kPivotTolerance * scale_[static_cast<size_t>(s)]))
             collinear_[static_cast<size_t>(s)] = true;
         if (collinear_[static_cast<size_t>(s)]) return;
         const long double ss = sign_[static_cast<size_t>(s)];
@@ -122,6 +135,7 @@ private:
     std::vector<long double> m_;
     std::vector<int> sign_;
     std::vector<bool> collinear_;
+    std::vector<long double> scale_;
 };
 
 } // namespace
@@ -203,6 +217,7 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
             for (int b = a; b <= y; ++b)
                 m.At(a, b) += row[static_cast<size_t>(a)] * row[static_cast<size_t>(b)];
 
+    m.KeepScale();
     m.Sweep(0);
     r.sst = rh * m.Get(y, y);
     long double previous = r.sst, dev = r.sst;
@@ -240,8 +255,12 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
         for (int L = 0; L < k; ++L) {
             long double fit = 0;
             for (int j = 0; j <= i; ++j)
-                fit += model.estimate[static_cast<size_t>(j)] *
-                       z[static_cast<size_t>(L)][static_cast<size_t>(j)];
+                // A collinear term is not in the model: its row shows what the
+                // sweep left in the unswept pivot, rounding that must not
+                // reach the estimated means (times X^3 it would).
+                if (!m.Collinear(j))
+                    fit += model.estimate[static_cast<size_t>(j)] *
+                           z[static_cast<size_t>(L)][static_cast<size_t>(j)];
             model.fitted.push_back(fit);
         }
         r.models.push_back(std::move(model));

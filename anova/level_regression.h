@@ -16,8 +16,10 @@
 // Statistician 33:149-158), keeping the upper triangle; after pivots 0..i
 // the last column holds the estimates of model i, the diagonal the elements
 // of (Z'Z)^-1 and the corner the residual sum of squares. A pivot below
-// 1e-13 is collinear with the terms before it and is not swept (for
-// instance X^3 on three levels). Sums of squares are put on the scale of the
+// 1e-13, or below 1e-13 times the term's own sum of squares before any
+// sweep, is collinear with the terms before it and is not swept (for
+// instance X^3 on three levels); a term not swept adds nothing to the
+// estimated means. Sums of squares are put on the scale of the
 // observations by the harmonic mean r_h of the level counts, so that with
 // equal replication they are the usual partition of the factor's sum of
 // squares: SeqSS = r_h x (sequential SS of the polynomial fit to the means).

@@ -36,6 +36,19 @@ std::string dashes() { return line(SeparatorLine()); }
 // exponent (5.00000000000000000E-0001), right-aligned in `width`.
 std::string scientific(long double x, int width) { return PadLeft(FormatE(x, 26), width); }
 
+// The quantile modes work on the lower tail 1 - p. A p below half a unit in
+// the last place of 1 (about 5.4e-20) leaves 1 - p equal to 1, whose quantile
+// is no number (the normal quantile would give the mean, the chi-square
+// quantile 0): such a p is refused like one outside (0, 1).
+bool upperTailRepresentable(long double p) { return 1.0L - p < 1.0L; }
+
+// Shown when a noncentral distribution cannot give a result for the values
+// typed (a noncentrality so large that the Poisson mixture cannot hold its
+// mass, or a quantile beyond any number with a tiny df): nothing is shown or
+// reported then, as for an invalid entry.
+const char* const kOutOfReach =
+    "Não foi possível calcular com esses valores: o resultado está fora do alcance do método!";
+
 const char* eventPrefix(CalcEvent e) {
     switch (e) {
     case CalcEvent::Equal: return "P ( Y = ";
@@ -330,7 +343,7 @@ std::optional<NormalResult> RunNormal(const NormalInput& input, Prompter& prompt
         r.p = 1.0L - ProbNormal((r.xc - r.mean) / sd);
     } else {
         const auto p = ParseReal(input.p);
-        if (!p || *p <= 0 || *p >= 1) {
+        if (!p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
             prompter.Inform("Valor inválido de p!");
             return std::nullopt;
         }
@@ -377,6 +390,10 @@ std::optional<TResult> RunT(const TInput& input, Prompter& prompter) {
         r.tc = *tc;
         if (!r.centralOnly) {
             r.p = 1.0L - ProbTNC(r.noncentrality, r.df, r.tc);
+            if (!std::isfinite(r.p)) {
+                prompter.Inform(kOutOfReach);
+                return std::nullopt;
+            }
         } else {
             r.p = 1.0L - ProbNormal(r.tc);
             prompter.Inform("Importante: devido ao alto valor dos graus de liberdade\r"
@@ -384,7 +401,7 @@ std::optional<TResult> RunT(const TInput& input, Prompter& prompter) {
         }
     } else {
         const auto p = ParseReal(input.p);
-        if (!delta || !p || *p <= 0 || *p >= 1) {
+        if (!delta || !p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
             prompter.Inform("Valor inválido de p ou do parâmetro de centralidade!");
             return std::nullopt;
         }
@@ -393,6 +410,10 @@ std::optional<TResult> RunT(const TInput& input, Prompter& prompter) {
         if (!r.centralOnly) {
             int fault = 0;
             r.tc = QuantilTNC(fault, r.noncentrality, r.df, 1.0L - r.p);
+            if (fault != 0 || !std::isfinite(r.tc)) {
+                prompter.Inform(kOutOfReach);
+                return std::nullopt;
+            }
         } else {
             r.tc = QuantilNormal(1.0L - r.p);
             prompter.Inform("Importante: devido ao alto valor dos graus de liberdade\r"
@@ -433,11 +454,15 @@ std::optional<ChiSquareResult> RunChiSquare(const ChiSquareInput& input, Prompte
         r.x2c = *x2c;
         int fault = 0;
         r.p = 1.0L - ProbQuiNC(fault, r.noncentrality, r.df, r.x2c);
+        if (!std::isfinite(r.p)) {
+            prompter.Inform(kOutOfReach);
+            return std::nullopt;
+        }
         if (r.p < 0) r.p = 0;
     } else {
         // Central distribution only.
         const auto p = ParseReal(input.p);
-        if (!p || *p <= 0 || *p >= 1) {
+        if (!p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
             prompter.Inform("Valor inválido de p!");
             return std::nullopt;
         }
@@ -491,7 +516,7 @@ std::optional<FResult> RunF(const FInput& input, Prompter& prompter) {
         if (r.p < 0) r.p = 0;
     } else {
         const auto p = ParseReal(input.p);
-        if (!p || *p <= 0 || *p >= 1) {
+        if (!p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
             prompter.Inform("Valor inválido de p!");
             return std::nullopt;
         }

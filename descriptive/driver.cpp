@@ -25,21 +25,15 @@ long double ParseAlpha(const std::string& text) {
 long double ParseHypothesisedMean(const std::string& text) { return ParseReal(text).value_or(0); }
 
 ObservationRange ClampObservations(long double first, long double last, int records) {
-    // Whole record positions; values beyond the int range are out of the table anyway.
-    auto whole = [](long double v) {
-        const long double r = std::nearbyint(v);
-        if (r < -1e9L) return -1000000000;
-        if (r > 1e9L) return 1000000000;
-        return static_cast<int>(r);
-    };
-    ObservationRange r{whole(first), whole(last)};
-    if (r.first < 1 || r.first > records) r.first = 1;
-    if (r.last < 1 || r.last > records) r.last = records;
-    if (r.last < r.first) {
-        r.first = 1;
-        r.last = records;
+    // The rules compare the positions as typed; the records are then the
+    // nearest whole positions (half to even), which stay inside 1..records.
+    if (first < 1 || first > records) first = 1;
+    if (last < 1 || last > records) last = records;
+    if (last < first) {
+        first = 1;
+        last = records;
     }
-    return r;
+    return {static_cast<int>(std::nearbyint(first)), static_cast<int>(std::nearbyint(last))};
 }
 
 ObservationRange ParseObservations(const std::string& first, const std::string& last, int records) {

@@ -43,6 +43,12 @@ QPushButton* Button(const char* caption, QWidget* parent, const char* name) {
     return b;
 }
 
+// A caption as a button shows it: "&" is Qt's mnemonic marker, so a
+// literal one ("Scott & Knott") is written twice.
+QString Caption(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QLabel* Label(const char* text, QWidget* parent) {
     return new QLabel(QString::fromUtf8(text), parent);
 }
@@ -351,7 +357,7 @@ TForm_Opcao::TForm_Opcao(Prompter& prompter, TForm_Var_Camp& complexDialog, QWid
     auto* box = new QGroupBox(this);
     auto* boxLayout = new QVBoxLayout(box);
     for (int code = 0; code < kProcedureCount; ++code) {
-        auto* r = new QRadioButton(QString::fromUtf8(ProcedureCaption(code)), box);
+        auto* r = new QRadioButton(Caption(ProcedureCaption(code)), box);
         r->setObjectName(QStringLiteral("Rd_op%1").arg(code));
         group_->addButton(r, code);
         boxLayout->addWidget(r);
@@ -783,6 +789,16 @@ void TForm_VarToAnal::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
+void TForm_VarToAnal::keyPressEvent(QKeyEvent* e) {
+    // Esc closes like the close box, through its question; QDialog's own
+    // Esc would reject the dialog without asking.
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 // ---- transformations
 
 TForm_Op_VA::TForm_Op_VA(QWidget* parent) : QDialog(parent) {
@@ -795,7 +811,7 @@ TForm_Op_VA::TForm_Op_VA(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Lb_var);
     for (int code = 0; code < kTransformationCount; ++code) {
-        auto* r = new QRadioButton(QString::fromUtf8(TransformationCaption(code)), this);
+        auto* r = new QRadioButton(Caption(TransformationCaption(code)), this);
         r->setObjectName(QStringLiteral("Rd_tr%1").arg(code));
         group_->addButton(r, code);
         layout->addWidget(r);
@@ -839,6 +855,10 @@ TForm_Sel_Transf::TForm_Sel_Transf(Prompter& prompter, TForm_Op_VA& choice, QWid
     connect(Bt_finalizar, &QPushButton::clicked, this, &QDialog::accept);
     Lb_VA->installEventFilter(this);
     installEventFilter(this);
+    // Wide enough for the longer of the status bar's two messages.
+    setMinimumWidth(status->fontMetrics().horizontalAdvance(QString::fromUtf8(
+                        "Clique em finalizar quando terminar de escolher as opções")) +
+                    60);
 }
 
 TForm_Sel_Transf::TForm_Sel_Transf(AppContext& ctx, QWidget* parent)

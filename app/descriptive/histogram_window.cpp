@@ -96,6 +96,7 @@ THistogramaPol::THistogramaPol(Prompter& prompter, Kind kind, QWidget* parent)
 
     barColor_ = QColor(70, 130, 180);
     polygonColor_ = QColor(200, 30, 30);
+    normalColor_ = QColor(110, 80, 220);
 
     Ed_tit = new QLineEdit(this);
     Ed_tit->setObjectName(U("Ed_tit"));
@@ -285,6 +286,9 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
         pen.setWidth(2);
         polygon_->setPen(pen);
         polygon_->setPointsVisible(true);
+        // Without the bars the marks go on the polygon's points: the value
+        // only, as on the bars.
+        polygon_->setPointLabelsFormat(U("@yPoint"));
         if (!bars) polygon_->setPointLabelsVisible(Ck_marcas->isChecked());
         chart_->addSeries(polygon_);
         polygon_->attachAxis(axisX_);
@@ -293,6 +297,10 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
     if (!typed) {
         normal_ = new QLineSeries();
         normal_->setName(U("Dist. Normal"));
+        // A colour of its own, so that rebuilding the series keeps it.
+        QPen normalPen(normalColor_);
+        normalPen.setWidth(2);
+        normal_->setPen(normalPen);
         for (const auto& p : data_.normal) normal_->append(static_cast<double>(p.x), static_cast<double>(p.y));
         chart_->addSeries(normal_);
         normal_->attachAxis(axisTop_);

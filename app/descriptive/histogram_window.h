@@ -161,6 +161,7 @@ private:
     QGraphicsSimpleTextItem* leftTitle_ = nullptr;
     QColor barColor_;
     QColor polygonColor_;
+    QColor normalColor_;
     int legendPosition_ = 1; // 1 top, 2 right, 3 bottom, 4 left
     int leftTitleAngle_ = 90;
     int bottomLabelAngle_ = 0;

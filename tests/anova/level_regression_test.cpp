@@ -114,20 +114,33 @@ TEST(RegressionFit, StraightLineThroughTheMeans) {
 }
 
 TEST(RegressionFit, CollinearTermOnThreeLevels) {
-    // X, X^2 and X^3 on three levels: the third pivot is collinear.
-    ScriptedPrompter p;
-    const auto r =
-        FitLevelRegression(Levels({1, 2, 3}, {11, 15, 21}, 2), 2, {3, 6, 2}, {1, 2, 3}, p);
-    EXPECT_TRUE(p.log.empty());
-    EXPECT_EQ(r.collinear, (std::vector<bool>{false, false, true}));
-    EXPECT_EQ(r.models[2].collinear, std::vector<int>{3});
-    EXPECT_TRUE(r.models[1].collinear.empty());
-    EXPECT_EQ(r.lackDf, 0);
-    EXPECT_EQ(r.lackP, 1e-5L);
-    const std::string s = RenderLevelRegression(r, '.');
-    EXPECT_NE(s.find("Parâmetro(s) 3 colinear(es) - XX é singular\r\n"), std::string::npos);
-    EXPECT_NE(s.find("\r\nb3                    0 "), std::string::npos);
-    EXPECT_NE(s.find("\r\nDesvio                0 "), std::string::npos);
+    // X, X^2 and X^3 on three levels: the third pivot is collinear, whatever
+    // the units of X. In thousands, the rounding left in the pivot of X^3 is
+    // far above 1e-13; in hundreds, the unswept entry shown for b3 is small
+    // but not zero, and times X^3 it must not reach the estimated means.
+    // Expected: R, 2 * anova(lm(m ~ x + I(x^2)))[["Sum Sq"]] with
+    // m = c(11, 15, 21), the same for x = 1:3 and x = 1000 * (1:3): 100,
+    // 1.333333 and no lack of fit; the quadratic passes through the means.
+    for (long double unit : {1.0L, 100.0L, 1000.0L}) {
+        SCOPED_TRACE(static_cast<double>(unit));
+        ScriptedPrompter p;
+        const auto r = FitLevelRegression(Levels({unit, 2 * unit, 3 * unit}, {11, 15, 21}, 2), 2,
+                                          {3, 6, 2}, {1, 2, 3}, p);
+        EXPECT_TRUE(p.log.empty());
+        EXPECT_EQ(r.collinear, (std::vector<bool>{false, false, true}));
+        EXPECT_EQ(r.models[2].collinear, std::vector<int>{3});
+        EXPECT_TRUE(r.models[1].collinear.empty());
+        EXPECT_TRUE(Near(r.seqSS[0], 100, 1e-12));
+        EXPECT_TRUE(Near(r.seqSS[1], 4.0L / 3, 1e-9)); // cancellation of 101.33 - 100
+        EXPECT_EQ(r.lackDf, 0);
+        EXPECT_EQ(r.lackP, 1e-5L);
+        for (size_t L = 0; L < 3; ++L)
+            EXPECT_TRUE(Near(r.models[2].fitted[L], r.means[L], 1e-12)) << L;
+        const std::string s = RenderLevelRegression(r, '.');
+        EXPECT_NE(s.find("Parâmetro(s) 3 colinear(es) - XX é singular\r\n"), std::string::npos);
+        EXPECT_NE(s.find("\r\nb3                    0 "), std::string::npos);
+        EXPECT_NE(s.find("\r\nDesvio                0 "), std::string::npos);
+    }
 }
 
 TEST(RegressionFit, EqualMeansAndUndefinedTerms) {

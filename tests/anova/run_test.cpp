@@ -213,6 +213,31 @@ TEST(Balance, ProportionalFrequencies) {
          {Num("R", {1, 1, 1, 1, 2, 2, 2}), Num("A", {1, 1, 2, 2, 1, 1, 2}),
           Num("B", {1, 2, 1, 2, 1, 2, 1}), Num("Y", {1, 2, 3, 4, 5, 6, 8})},
          true},
+        // B and C crossed within each level of A: proportional within A, not
+        // as if they were crossed across A.
+        {"B and C crossed within A, complete",
+         {"A", "B(A)", "C(A)", "B*C(A)"},
+         {Num("A", {1, 1, 1, 1, 2, 2, 2, 2}), Num("B", {1, 1, 2, 2, 1, 1, 2, 2}),
+          Num("C", {1, 2, 1, 2, 1, 2, 1, 2}), Num("Y", {1, 2, 3, 4, 5, 6, 8, 7})},
+         false},
+        {"B and C crossed within A, a missing record",
+         {"A", "B(A)", "C(A)", "B*C(A)"},
+         {Num("A", {1, 1, 1, 1, 2, 2, 2}), Num("B", {1, 1, 2, 2, 1, 1, 2}),
+          Num("C", {1, 2, 1, 2, 1, 2, 1}), Num("Y", {1, 2, 3, 4, 5, 6, 8})},
+         true},
+        // C is a main effect too: crossed with A, although it also stands in
+        // the nested error line.
+        {"split plot with nested error lines, complete",
+         {"A", "erro=B(A)", "C", "A*C", "erro=B*C(A)"},
+         {Num("A", {1, 1, 1, 1, 2, 2, 2, 2}), Num("B", {1, 1, 2, 2, 1, 1, 2, 2}),
+          Num("C", {1, 2, 1, 2, 1, 2, 1, 2}), Num("Y", {1, 2, 3, 4, 5, 6, 8, 7})},
+         false},
+        // Every pair of A, B, C is balanced, the three together are not.
+        {"half replicate of a 2x2x2 factorial",
+         {"A", "B", "C", "A*B", "A*C", "B*C", "A*B*C"},
+         {Num("A", {1, 2, 2, 1, 1, 2, 2, 1}), Num("B", {1, 2, 1, 2, 1, 2, 1, 2}),
+          Num("C", {1, 1, 2, 2, 1, 1, 2, 2}), Num("Y", {1, 2, 3, 4, 5, 6, 8, 7})},
+         true},
         {"whole plots nested in A, complete",
          {"A", "erro=R(A)", "B", "A*B"},
          {Num("A", {1, 1, 1, 1, 2, 2, 2, 2}), Num("R", {1, 1, 2, 2, 1, 1, 2, 2}),

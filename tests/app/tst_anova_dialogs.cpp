@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 
 using namespace quenda;
 
@@ -28,6 +29,14 @@ QString Q(const char* s) {
 }
 std::string S(const QString& s) {
     return s.toStdString();
+}
+
+// A button's caption as the user reads it: "&&" is a literal "&", a single
+// "&" marks the mnemonic and is not shown.
+QString Shown(QString caption) {
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    return caption.replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
 // Runs `action` on the next modal dialog that opens, once the event loop
@@ -220,6 +229,12 @@ private slots:
         d.Prepare({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, {"BLOCO", "A", "B", "Y"}, 2);
         d.show();
         QCOMPARE(d.LstBox_FV1->count(), 5);
+        // The procedures' captions as the user reads them.
+        const char* const captions[] = {
+            "Nenhum teste",  "Teste Tukey",   "Teste SNK",  "Teste de t de Bonferroni",
+            "Teste t (LSD)", "Scott & Knott", "Contrastes", "Regressão "};
+        for (size_t c = 0; c < std::size(captions); ++c)
+            QCOMPARE(Shown(option.procedures[c]->text()), Q(captions[c]));
         // Seven options on 'A', each through the option dialog.
         for (int i = 0; i < 7; ++i) {
             OnNextModal([&, i](QWidget* w) {
@@ -324,6 +339,13 @@ private slots:
         prompter.answers = {Answer::No};
         r.Bt_finalizar->click();
         QVERIFY(r.isVisible());
+        // Esc is the close box: the same question, not a silent close.
+        prompter.answers = {Answer::No};
+        QTest::keyClick(&r, Qt::Key_Escape);
+        QVERIFY(r.isVisible());
+        QCOMPARE(prompter.Messages().back(),
+                 std::string("Nenhuma variável foi selecionada! Vai finalizar assim mesmo?"));
+        QVERIFY(!r.Logic().tem_erro);
         prompter.answers = {Answer::Yes};
         r.Bt_finalizar->click();
         QVERIFY(!r.isVisible());

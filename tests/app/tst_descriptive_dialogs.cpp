@@ -374,6 +374,12 @@ private slots:
         g.Bt_polig->click();
         QVERIFY(!g.Histograma());
         QVERIFY(g.Poligono());
+        // Without the bars the value marks go on the polygon, showing the
+        // frequency only (not the "x, y" pair).
+        g.Ck_marcas->setChecked(true);
+        QVERIFY(g.Poligono()->pointLabelsVisible());
+        QCOMPARE(g.Poligono()->pointLabelsFormat(), U("@yPoint"));
+        g.Ck_marcas->setChecked(false);
         g.Bt_hist->click();
         QVERIFY(g.Histograma());
         QVERIFY(!g.Poligono());
@@ -463,6 +469,10 @@ private slots:
         g.Prepare(HistogramOf(t, "Y", true, b.mean, b.sd));
         QVERIFY(g.Normal()->isVisible());
         QCOMPARE(g.Normal()->count(), 204);
+        // Showing another series rebuilds the chart; the curve keeps its colour.
+        const QColor normalColour = g.Normal()->pen().color();
+        g.Bt_polig->click();
+        QCOMPARE(g.Normal()->pen().color(), normalColour);
         g.Bt_sair->click();
         QVERIFY(!g.isVisible());
     }

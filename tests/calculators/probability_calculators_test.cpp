@@ -368,6 +368,23 @@ TEST(FCalculator, ModesAndLargeDf) {
 
 // ---------------------------------------------------------------- validation
 
+TEST(CalculatorValidation, SmallestUpperTailsStillHaveTheirQuantiles) {
+    // 1e-19 is still distinct from 0 as 1 - p (it becomes 2^-63 = 1.0842e-19):
+    // the quantiles are those of that tail (R 4.2: qnorm(2^-63, lower = FALSE)
+    // = 9.004404; qchisq(2^-63, 5, lower = FALSE) = 98.519075). The normal
+    // quantile reads the tail itself; the chi-square one searches the lower
+    // distribution function, which next to 1 moves in steps of 5.4e-20, half
+    // this tail, so its answer is only good to about 0.5 there.
+    ScriptedPrompter pr;
+    const auto n = RunNormal({"0", "1", "", "1e-19", CalcMode::Quantile}, pr);
+    ASSERT_TRUE(n);
+    EXPECT_NEAR(static_cast<double>(n->xc), 9.004404, 1e-5);
+    const auto c = RunChiSquare({"0", "5", "", "1e-19", CalcMode::Quantile}, pr);
+    ASSERT_TRUE(c);
+    EXPECT_NEAR(static_cast<double>(c->x2c), 98.519075, 0.5);
+    EXPECT_TRUE(pr.log.empty());
+}
+
 TEST(CalculatorValidation, MessagesAndNothingComputed) {
     struct Case {
         const char* what;
@@ -441,6 +458,34 @@ TEST(CalculatorValidation, MessagesAndNothingComputed) {
          {"Valor inválido de fc!"}},
         {"F p", [](Prompter& p) { return RunF({"3", "5", "", "1e-400x", CalcMode::Quantile}, p).has_value(); },
          {"Valor inválido de p!"}},
+        // A p so small that 1 - p is 1 in extended precision has no lower-tail
+        // quantile: without the check the normal gave the mean, the
+        // chi-square 0, t 1e161 and F infinity.
+        {"normal p below 1 ulp of 1",
+         [](Prompter& p) { return RunNormal({"0", "1", "", "1e-20", CalcMode::Quantile}, p).has_value(); },
+         {"Valor inválido de p!"}},
+        {"t p below 1 ulp of 1",
+         [](Prompter& p) { return RunT({"0", "5", "", "1e-25", CalcMode::Quantile}, p).has_value(); },
+         {"Valor inválido de p ou do parâmetro de centralidade!"}},
+        {"chi-square p below 1 ulp of 1",
+         [](Prompter& p) { return RunChiSquare({"0", "5", "", "1e-20", CalcMode::Quantile}, p).has_value(); },
+         {"Valor inválido de p!"}},
+        {"F p below 1 ulp of 1",
+         [](Prompter& p) { return RunF({"3", "5", "", "2e-20", CalcMode::Quantile}, p).has_value(); },
+         {"Valor inválido de p!"}},
+        // Noncentralities whose Poisson mixture cannot be summed: a message
+        // instead of "NAN" in the box and the report.
+        {"t noncentrality out of reach",
+         [](Prompter& p) { return RunT({"2000", "10", "5", "", CalcMode::Probability}, p).has_value(); },
+         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do método!"}},
+        {"t quantile out of reach",
+         [](Prompter& p) { return RunT({"2000", "10", "", "0.5", CalcMode::Quantile}, p).has_value(); },
+         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do método!"}},
+        {"chi-square noncentrality out of reach",
+         [](Prompter& p) {
+             return RunChiSquare({"10000000", "10000000", "20000000", "", CalcMode::Probability}, p).has_value();
+         },
+         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do método!"}},
     };
     for (const auto& c : cases) {
         ScriptedPrompter pr;

@@ -47,6 +47,10 @@ TEST(DescriptiveDriver, ObservationRangeRules) {
         {"2", "0", 10, 2, 10}, {"2", "99", 10, 2, 10}, {"7", "3", 10, 1, 10},
         {"x", "y", 10, 1, 1},  {"2.5", "3.5", 10, 2, 4}, // half to even
         {"1e30", "4", 10, 1, 4},
+        // The rules look at the positions as typed, before rounding: 2.4 is
+        // before 2.5, so the whole table; 0.6 is below 1 and 10.4 beyond 10.
+        {"2.5", "2.4", 10, 1, 10}, {"0.6", "3", 10, 1, 3}, {"3", "10.4", 10, 3, 10},
+        {"10.4", "10", 10, 1, 10},
     };
     for (const auto& c : cases) {
         const ObservationRange r = ParseObservations(c.first, c.last, c.records);

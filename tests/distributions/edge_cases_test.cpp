@@ -119,6 +119,15 @@ TEST(FDistribution, SeriesRunsOnTheSideAs63Chooses) {
     EXPECT_LT(relErr(QuantilF(3, 60, 0.01L), 0.037999189373731923L), 5e-5L);
 }
 
+TEST(FDistribution, ThreeAndThreeDfCarryTheStirlingErrorOfLnGammaOfOneAndAHalf) {
+    // The weakest case of the Stirling ln B: both halves are 1.5, where the
+    // series is 1.2e-5 low, so ln B is 2.4e-5 off and P(F <= 1) = 1/2 (R:
+    // pf(1, 3, 3) = 0.5) comes out 1.29e-5 low. The F tests of the tiniest
+    // designs (4 treatments, 3 error df) see this error and no larger one.
+    EXPECT_NEAR(ProbF(3, 3, 1), 0.5L, 1.3e-5L);
+    EXPECT_GT(std::fabs(ProbF(3, 3, 1) - 0.5L), 1e-5L);
+}
+
 TEST(FDistribution, OddNumeratorDfWithManyDenominatorDfKeepsItsAccuracy) {
     // With an odd numerator df the series' geometric tail falls with a ratio
     // near 1 when the denominator df is large; stopping on the size of the

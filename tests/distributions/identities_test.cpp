@@ -197,5 +197,36 @@ TEST(StudentizedRange, AgreesWithHighPrecisionValues) {
     EXPECT_EQ(rows, 3);
 }
 
+TEST(StudentizedRange, ManyMeansWithOneOrTwoDegreesOfFreedom) {
+    // AS 190's quadrature is coarsest where many means meet one or two error
+    // df: its 15 chi nodes each way and the row spacing 0.45 r^-0.2 leave up
+    // to 3.4e-3 of probability at r = 100 and v = 2, against the 2e-4 it
+    // keeps for v <= 7 with up to 20 means. The expected values are the
+    // defining double integral, P(Q <= q) = int_0^inf f_v(s) P_r(q s) ds with
+    // P_r(w) = r int phi(z) [Phi(z) - Phi(z - w)]^(r - 1) dz, by R 4.2's
+    // integrate() (rel.tol 1e-12; two layouts of the integration ranges agree
+    // to 1e-12, and a simulation of 4e5 ranges agrees within its error). Each
+    // bound is the algorithm's error there, rounded up.
+    struct Case {
+        long double r, v, q, exact, bound;
+    };
+    const Case cases[] = {
+        {10, 1, 6, 0.611213403651L, 4e-4L},    // AS 190: 0.6114766
+        {20, 1, 5, 0.459847285070L, 1e-3L},    // 0.4590021
+        {100, 1, 20, 0.802090431340L, 3e-3L},  // 0.8047830
+        {20, 2, 4, 0.428238368788L, 1e-4L},    // 0.4282805
+        {42, 2, 2.7L, 0.091370644674L, 2e-3L}, // 0.0899126
+        {100, 2, 4, 0.217457752052L, 4e-3L},   // 0.2208657
+        {100, 3, 5, 0.395694131690L, 1e-3L},   // 0.3964344
+    };
+    for (const Case& c : cases) {
+        int fault = 0;
+        EXPECT_NEAR(ProbAmplitudeEst(fault, c.r, c.v, c.q), c.exact, c.bound)
+            << static_cast<double>(c.r) << " means, " << static_cast<double>(c.v) << " df, q "
+            << static_cast<double>(c.q);
+        EXPECT_EQ(fault, 0);
+    }
+}
+
 } // namespace
 } // namespace quenda

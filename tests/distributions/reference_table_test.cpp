@@ -60,8 +60,13 @@ const std::map<std::string, Rule>& rules() {
         {"apinvte", [](const ReferenceRow& r) { return tQuantileBound(r.args[0], r.args[1]); }},
         {"apinvteReal", [](const ReferenceRow& r) { return tQuantileBound(r.args[1], r.args[0]); }},
         // Soper's series stops at 5e-6, and ln B(p, q) comes from Stirling's
-        // series truncated after the x^-7 term (2e-5 at 1.5): about 1e-5.
-        {"ProbF", [](const ReferenceRow&) { return Bound{0, 1e-5L}; }},
+        // series truncated after the x^-7 term (1.2e-5 low at 1.5): about
+        // 1e-5. With 3 and 3 df both halves are 1.5, ln B is 2.4e-5 off and
+        // the value up to 1.3e-5 (ProbF(3, 3, 1) = 0.4999871 for 1/2).
+        {"ProbF",
+         [](const ReferenceRow& r) {
+             return Bound{0, r.args[0] == 3 && r.args[1] == 3 ? 1.3e-5L : 1e-5L};
+         }},
         // Through the t quantile when a df is 1 (twice its relative error);
         // otherwise the secant inherits ProbF's error divided by the density:
         // a few 1e-5 relative (1.5e-5 at 3 numerator df).
@@ -94,6 +99,9 @@ const std::map<std::string, Rule>& rules() {
         {"QuantilTNC", [](const ReferenceRow&) { return Bound{1e-8L, 1e-12L}; }},
         // AS 190 truncates the quadrature at pcutj, pcutk: 3e-7 and 1e-5 for
         // v <= 7 (1.2e-4 observed at 2 df), 3e-5 and 1e-4 above (3.6e-4).
+        // The table has at most 20 means at v <= 7; with many more means and
+        // one or two df the quadrature itself is coarser (up to 3.4e-3 at
+        // r = 100, v = 2: see identities_test.cpp).
         {"ProbAmplitudeEst",
          [](const ReferenceRow& r) { return r.args[1] <= 7 ? Bound{0, 2e-4L} : Bound{0, 4e-4L}; }},
         // The quadrature's error plus the search's stop (the error at its
