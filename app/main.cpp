@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +20,20 @@ bool HasDisplay() {
            std::getenv("QT_QPA_PLATFORM");
 }
 
+// A local X display (":N" or ":N.S") is served through the socket
+// /tmp/.X11-unix/XN; when that socket is missing no X server is running and
+// the platform plugin would abort. Remote and Wayland displays are left to Qt.
+bool LocalXDisplayMissing() {
+    if (std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM")) return false;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':') return false;
+    std::string number;
+    for (const char* p = display + 1; *p >= '0' && *p <= '9'; ++p) number += *p;
+    if (number.empty()) return false;
+    struct stat st {};
+    return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &st) != 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +42,14 @@ int main(int argc, char** argv) {
                    "Start it from a desktop session, or use the command line, which needs no\n"
                    "screen:  quenda-cli --help\n",
                    stderr);
+        return 1;
+    }
+    if (LocalXDisplayMissing()) {
+        std::fprintf(stderr,
+                     "Quenda needs a graphical session: no X server answers on DISPLAY=%s.\n"
+                     "Start it from a desktop session, or use the command line, which needs no\n"
+                     "screen:  quenda-cli --help\n",
+                     std::getenv("DISPLAY"));
         return 1;
     }
     QApplication app(argc, argv);
