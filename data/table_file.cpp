@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/table_file.h"
 
+#include "data/atomic_file.h"
+
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quenda {
 
@@ -57,13 +53,6 @@ long long QueryInt(sqlite3* db, const char* sql, const char* what) {
 }
 
 const char* kNotATable = "o arquivo não é uma tabela do Quenda";
-
-void SyncPath(const std::string& path, bool directory) {
-    int fd = ::open(path.c_str(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 } // namespace
 
@@ -156,109 +145,70 @@ DataTable LoadTableFile(const std::string& path) {
 }
 
 void SaveTableFile(const DataTable& table, const std::string& path) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".salvando-XXXXXX")).string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0)
-        throw TableFileError("não foi possível criar o arquivo: " + std::string(std::strerror(errno)));
+    AtomicFile file(path);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.TempPath().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) Fail("não foi possível criar o arquivo", raw);
+    // The file is new and private until the rename: no journal needed;
+    // durability comes from the fsync before the rename.
+    Exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", "erro ao gravar");
+    Exec(db.get(),
+         "PRAGMA application_id=" + std::to_string(kApplicationId) +
+             "; PRAGMA user_version=" + std::to_string(kTableFormatVersion) + ";",
+         "erro ao gravar");
+    Exec(db.get(), "BEGIN", "erro ao gravar");
+    Exec(db.get(),
+         "CREATE TABLE quenda_meta(key TEXT PRIMARY KEY, value TEXT);"
+         "INSERT INTO quenda_meta VALUES('format','quenda-table'),('version','" +
+             std::to_string(kTableFormatVersion) +
+             "');"
+             "CREATE TABLE quenda_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+             " type TEXT NOT NULL, length INTEGER NOT NULL);",
+         "erro ao gravar");
+    const int nf = table.FieldCount();
     {
-        // Keep the old file's permissions; a new file gets the usual 0666 & ~umask.
-        struct stat st {};
-        mode_t mode;
-        if (::stat(path.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
+        Stmt s = Prepare(db.get(), "INSERT INTO quenda_fields VALUES(?,?,?,?)", "erro ao gravar");
+        for (int c = 0; c < nf; ++c) {
+            const FieldDef& f = table.Field(c);
+            sqlite3_bind_int(s.get(), 1, c);
+            sqlite3_bind_text(s.get(), 2, f.name.c_str(), static_cast<int>(f.name.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_text(s.get(), 3, f.IsText() ? "text" : "numeric", -1, SQLITE_STATIC);
+            sqlite3_bind_int(s.get(), 4, f.length);
+            if (sqlite3_step(s.get()) != SQLITE_DONE) Fail("erro ao gravar", db.get());
+            sqlite3_reset(s.get());
         }
-        ::fchmod(fd, mode);
     }
-    ::close(fd);
-    const std::string tmp(buf.data());
-
-    try {
-        {
-            sqlite3* raw = nullptr;
-            int rc = sqlite3_open_v2(tmp.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-            Db db(raw);
-            if (rc != SQLITE_OK) Fail("não foi possível criar o arquivo", raw);
-            // The file is new and private until the rename: no journal needed;
-            // durability comes from the fsync before the rename.
-            Exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", "erro ao gravar");
-            Exec(db.get(),
-                 "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                     "; PRAGMA user_version=" + std::to_string(kTableFormatVersion) + ";",
-                 "erro ao gravar");
-            Exec(db.get(), "BEGIN", "erro ao gravar");
-            Exec(db.get(),
-                 "CREATE TABLE quenda_meta(key TEXT PRIMARY KEY, value TEXT);"
-                 "INSERT INTO quenda_meta VALUES('format','quenda-table'),('version','" +
-                     std::to_string(kTableFormatVersion) +
-                     "');"
-                     "CREATE TABLE quenda_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
-                     " type TEXT NOT NULL, length INTEGER NOT NULL);",
-                 "erro ao gravar");
-            const int nf = table.FieldCount();
-            {
-                Stmt s = Prepare(db.get(), "INSERT INTO quenda_fields VALUES(?,?,?,?)",
-                                 "erro ao gravar");
-                for (int c = 0; c < nf; ++c) {
-                    const FieldDef& f = table.Field(c);
-                    sqlite3_bind_int(s.get(), 1, c);
-                    sqlite3_bind_text(s.get(), 2, f.name.c_str(), static_cast<int>(f.name.size()),
-                                      SQLITE_STATIC);
-                    sqlite3_bind_text(s.get(), 3, f.IsText() ? "text" : "numeric", -1,
-                                      SQLITE_STATIC);
-                    sqlite3_bind_int(s.get(), 4, f.length);
-                    if (sqlite3_step(s.get()) != SQLITE_DONE) Fail("erro ao gravar", db.get());
-                    sqlite3_reset(s.get());
-                }
-            }
-            std::string create = "CREATE TABLE quenda_records(position INTEGER PRIMARY KEY";
-            std::string insert = "INSERT INTO quenda_records VALUES(?";
-            for (int c = 0; c < nf; ++c) {
-                create += ", c" + std::to_string(c) + (table.Field(c).IsText() ? " TEXT" : " REAL");
-                insert += ",?";
-            }
-            create += ")";
-            insert += ")";
-            Exec(db.get(), create, "erro ao gravar");
-            Stmt s = Prepare(db.get(), insert, "erro ao gravar");
-            for (int r = 0; r < table.RecordCount(); ++r) {
-                sqlite3_bind_int(s.get(), 1, r);
-                for (int c = 0; c < nf; ++c) {
-                    if (table.IsNull(r, c))
-                        sqlite3_bind_null(s.get(), c + 2);
-                    else if (table.Field(c).IsText()) {
-                        const std::string& t = table.Text(r, c);
-                        sqlite3_bind_text(s.get(), c + 2, t.c_str(), static_cast<int>(t.size()),
-                                          SQLITE_STATIC);
-                    } else
-                        sqlite3_bind_double(s.get(), c + 2, table.Number(r, c));
-                }
-                if (sqlite3_step(s.get()) != SQLITE_DONE) Fail("erro ao gravar", db.get());
-                sqlite3_reset(s.get());
-            }
-            s.reset();
-            Exec(db.get(), "COMMIT", "erro ao gravar");
-            if (sqlite3_close(db.release()) != SQLITE_OK) Fail("erro ao fechar o arquivo");
+    std::string create = "CREATE TABLE quenda_records(position INTEGER PRIMARY KEY";
+    std::string insert = "INSERT INTO quenda_records VALUES(?";
+    for (int c = 0; c < nf; ++c) {
+        create += ", c" + std::to_string(c) + (table.Field(c).IsText() ? " TEXT" : " REAL");
+        insert += ",?";
+    }
+    create += ")";
+    insert += ")";
+    Exec(db.get(), create, "erro ao gravar");
+    Stmt s = Prepare(db.get(), insert, "erro ao gravar");
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        sqlite3_bind_int(s.get(), 1, r);
+        for (int c = 0; c < nf; ++c) {
+            if (table.IsNull(r, c))
+                sqlite3_bind_null(s.get(), c + 2);
+            else if (table.Field(c).IsText()) {
+                const std::string& t = table.Text(r, c);
+                sqlite3_bind_text(s.get(), c + 2, t.c_str(), static_cast<int>(t.size()),
+                                  SQLITE_STATIC);
+            } else
+                sqlite3_bind_double(s.get(), c + 2, table.Number(r, c));
         }
-        SyncPath(tmp, false);
-        std::error_code ec;
-        fs::rename(tmp, target, ec);
-        if (ec) throw TableFileError("não foi possível substituir o arquivo: " + ec.message());
-        SyncPath(dir.string(), true);
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        throw;
+        if (sqlite3_step(s.get()) != SQLITE_DONE) Fail("erro ao gravar", db.get());
+        sqlite3_reset(s.get());
     }
+    s.reset();
+    Exec(db.get(), "COMMIT", "erro ao gravar");
+    if (sqlite3_close(db.release()) != SQLITE_OK) Fail("erro ao fechar o arquivo");
+    file.Commit();
 }
 
 } // namespace quenda
