@@ -7,6 +7,7 @@
 #include "data/text_encoding.h"
 #include "data/xml_stream.h"
 #include "data/zip_reader.h"
+#include "data/zip_stream_source.h"
 
 #include <zip.h>
 
@@ -319,49 +320,17 @@ void AppendRecordRow(std::string& out, const DataTable& t, int r) {
 }
 
 // Produces content.xml piece by piece while libzip compresses it.
-class ContentSource {
+class ContentSource : public ZipStreamSource {
 public:
     explicit ContentSource(const DataTable& t) : table_(t) {}
 
-    static zip_int64_t Callback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-        auto* self = static_cast<ContentSource*>(user);
-        switch (cmd) {
-        case ZIP_SOURCE_OPEN:
-            self->Reset();
-            return 0;
-        case ZIP_SOURCE_READ:
-            try {
-                return self->Read(static_cast<char*>(data), len);
-            } catch (...) {
-                zip_error_set(&self->error_, ZIP_ER_MEMORY, 0);
-                return -1;
-            }
-        case ZIP_SOURCE_CLOSE: return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, len);
-        case ZIP_SOURCE_FREE: return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-                                                  ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-
-    ~ContentSource() { zip_error_fini(&error_); }
-
 private:
-    void Reset() {
+    zip_int64_t Open() override {
         stage_ = 0;
         record_ = 0;
         pending_.clear();
         offset_ = 0;
+        return 0;
     }
 
     // Refills the pending text with the next part of the document.
@@ -388,7 +357,7 @@ private:
         }
     }
 
-    zip_int64_t Read(char* data, zip_uint64_t len) {
+    zip_int64_t Read(char* data, zip_uint64_t len) override {
         zip_uint64_t done = 0;
         while (done < len) {
             if (offset_ >= pending_.size() && !Refill()) break;
@@ -405,7 +374,6 @@ private:
     int record_ = 0;
     std::string pending_;
     size_t offset_ = 0;
-    zip_error_t error_{};
 };
 
 struct ZipWriter {
@@ -455,7 +423,7 @@ void WriteOdsFile(const DataTable& table, const std::string& path) {
         w.za = zip_open(file.TempPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
         if (!w.za) throw TableFileError("não foi possível criar o arquivo ODS");
         w.AddBuffer("mimetype", kMimeType, ZIP_CM_STORE);
-        zip_source_t* src = zip_source_function(w.za, &ContentSource::Callback, &content);
+        zip_source_t* src = content.MakeSource(w.za);
         if (!src) w.Fail("erro ao gravar o arquivo ODS");
         w.Add("content.xml", src, ZIP_CM_DEFLATE);
         w.AddBuffer("META-INF/manifest.xml", kManifest, ZIP_CM_DEFLATE);

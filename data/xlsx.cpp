@@ -7,6 +7,7 @@
 #include "data/text_encoding.h"
 #include "data/xml_stream.h"
 #include "data/zip_reader.h"
+#include "data/zip_stream_source.h"
 
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
@@ -502,55 +503,25 @@ private:
 
 // Streams the fixed sheet into a libzip source, reading the original entry
 // from the archive libxlsxwriter wrote.
-class FixedSheetSource {
+class FixedSheetSource : public ZipStreamSource {
 public:
     FixedSheetSource(zip_t* original, zip_uint64_t index, const DataTable& t)
         : original_(original), index_(index), fixer_(t) {}
-    ~FixedSheetSource() {
+    ~FixedSheetSource() override {
         if (file_) zip_fclose(file_);
-        zip_error_fini(&error_);
-    }
-
-    static zip_int64_t Callback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
-        auto* self = static_cast<FixedSheetSource*>(user);
-        switch (cmd) {
-        case ZIP_SOURCE_OPEN: return self->Open();
-        case ZIP_SOURCE_READ:
-            try {
-                return self->Read(static_cast<char*>(data), len);
-            } catch (...) {
-                zip_error_set(&self->error_, ZIP_ER_MEMORY, 0);
-                return -1;
-            }
-        case ZIP_SOURCE_CLOSE: return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, len);
-        case ZIP_SOURCE_FREE: return 0;
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-                                                  ZIP_SOURCE_FREE, -1);
-        default:
-            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
     }
 
 private:
-    zip_int64_t Open() {
+    zip_int64_t Open() override {
         file_ = zip_fopen_index(original_, index_, 0);
         if (!file_) {
-            zip_error_set(&error_, ZIP_ER_READ, 0);
+            Fail(ZIP_ER_READ);
             return -1;
         }
         return 0;
     }
 
-    zip_int64_t Read(char* data, zip_uint64_t len) {
+    zip_int64_t Read(char* data, zip_uint64_t len) override {
         while (fixer_.out.size() - offset_ < len && !ended_) {
             if (offset_ > 0) {
                 fixer_.out.erase(0, offset_);
@@ -559,7 +530,7 @@ private:
             char buf[1 << 16];
             zip_int64_t got = zip_fread(file_, buf, sizeof buf);
             if (got < 0) {
-                zip_error_set(&error_, ZIP_ER_READ, 0);
+                Fail(ZIP_ER_READ);
                 return -1;
             }
             fixer_.Feed(std::string_view(buf, static_cast<size_t>(got)), got == 0);
@@ -577,7 +548,6 @@ private:
     zip_file_t* file_ = nullptr;
     size_t offset_ = 0;
     bool ended_ = false;
-    zip_error_t error_{};
 };
 
 // Copies the workbook at `from` to `to` with the sheet's numbers rewritten.
@@ -598,7 +568,7 @@ void FixNumbers(const std::string& from, const std::string& to, const DataTable&
         zip_source_t* src;
         if (std::string_view(name) == "xl/worksheets/sheet1.xml") {
             sheet = std::make_unique<FixedSheetSource>(in, ui, table);
-            src = zip_source_function(out, &FixedSheetSource::Callback, sheet.get());
+            src = sheet->MakeSource(out);
         } else {
             src = zip_source_zip(out, in, ui, 0, 0, -1);
         }
