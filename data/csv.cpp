@@ -6,7 +6,6 @@
 #include "data/table_file.h"
 #include "data/text_encoding.h"
 
-#include <deque>
 #include <vector>
 
 namespace quenda {
@@ -16,13 +15,6 @@ namespace {
 constexpr std::uint64_t kMaxCsvBytes = 2ULL << 30;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0'; }
-
-std::string_view TrimView(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
 
 struct Item {
     std::string_view text;
@@ -74,7 +66,7 @@ public:
     // Reads one record (one line, or more when quotes hold line breaks).
     void ReadRecord(char sep, std::vector<Item>& items) {
         items.clear();
-        owned_used_ = 0;
+        owned_.Clear();
         for (;;) {
             items.push_back(ReadItem(sep));
             if (pos_ < s_.size() && s_[pos_] == sep) {
@@ -87,13 +79,6 @@ public:
     }
 
 private:
-    std::string& Owned() {
-        if (owned_used_ == owned_.size()) owned_.emplace_back();
-        std::string& o = owned_[owned_used_++];
-        o.clear();
-        return o;
-    }
-
     void EndLine() {
         if (pos_ >= s_.size()) return;
         if (s_[pos_] == '\r') {
@@ -134,7 +119,7 @@ private:
                     ++line_;
             }
             if (q + 1 < s_.size() && s_[q + 1] == '"') {
-                if (!buf) buf = &Owned();
+                if (!buf) buf = &owned_.Next();
                 buf->append(s_.substr(seg, q + 1 - seg)); // keeps one quote
                 pos_ = q + 2;
                 seg = pos_;
@@ -160,7 +145,7 @@ private:
         std::string_view tail = TrimView(s_.substr(tailStart, pos_ - tailStart));
         if (!tail.empty()) {
             if (!buf) {
-                buf = &Owned();
+                buf = &owned_.Next();
                 buf->assign(content);
             }
             buf->append(tail);
@@ -172,10 +157,7 @@ private:
     std::string_view s_;
     size_t pos_ = 0;
     int line_ = 1;
-    // Unescaped quoted items of the current record; a deque keeps each
-    // string (and so the views into it) in place as more are added.
-    std::deque<std::string> owned_;
-    size_t owned_used_ = 0;
+    CellTextPool owned_; // unescaped quoted items of the current record
 };
 
 std::string CampoName(int position) { return "Campo" + std::to_string(position); }

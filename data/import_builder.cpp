@@ -26,6 +26,22 @@ std::string UniqueName(const std::string& name, const std::vector<std::string>& 
     }
 }
 
+std::string_view TrimView(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::string& CellTextPool::Next() {
+    if (used_ == texts_.size()) texts_.emplace_back();
+    std::string& s = texts_[used_++];
+    s.clear();
+    return s;
+}
+
 ImportBuilder::ImportBuilder(std::vector<std::string> names,
                              std::function<std::string(int)> widenName)
     : widenName_(std::move(widenName)) {

@@ -29,6 +29,7 @@
 
 #include "data/data_table.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -110,5 +111,23 @@ private:
 
 // Makes `name` unique among `taken` by appending "_2", "_3", ... when needed.
 std::string UniqueName(const std::string& name, const std::vector<std::string>& taken);
+
+// `s` without the blanks and control characters (bytes up to ' ') at its ends.
+std::string_view TrimView(std::string_view s);
+
+// Texts a reader builds for the cells of one row (unescaped, decoded,
+// trimmed), kept while the row's ImportCells view them. A deque keeps each
+// text in place as more are added; the strings are reused row after row.
+class CellTextPool {
+public:
+    // An empty string that stays in place until Clear().
+    std::string& Next();
+    // Starts a new row: the texts given so far may be reused.
+    void Clear() { used_ = 0; }
+
+private:
+    std::deque<std::string> texts_;
+    size_t used_ = 0;
+};
 
 } // namespace quenda

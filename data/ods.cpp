@@ -13,7 +13,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,13 +23,6 @@ namespace {
 
 constexpr std::uint64_t kMaxOdsBytes = 1ULL << 30;
 constexpr int kMaxColumns = 16384;
-
-std::string_view TrimView(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
 
 // A positive repeat count from an attribute; 1 when absent or not an integer.
 long long RepeatCount(const char* value) {
@@ -62,7 +54,7 @@ public:
                 rowDepth_ = depth_;
                 rowRepeat_ = RepeatCount(FindAttr(attrs, "number-rows-repeated"));
                 cells_.clear();
-                storeUsed_ = 0;
+                store_.Clear();
             }
             return;
         }
@@ -128,20 +120,13 @@ private:
         }
     }
 
-    std::string& Store() {
-        if (storeUsed_ == store_.size()) store_.emplace_back();
-        std::string& s = store_[storeUsed_++];
-        s.clear();
-        return s;
-    }
-
     int ColumnLimit() const { return builder_ ? builder_->FieldCount() : kMaxColumns; }
 
     void FinishCell() {
         inCell_ = false;
         const int room = ColumnLimit() - static_cast<int>(cells_.size());
         if (room <= 0) return; // right of the last field
-        std::string& text = Store();
+        std::string& text = store_.Next();
         text = hasValue_ ? std::string(TrimView(value_)) : std::string(TrimView(text_));
         ImportCell cell = ImportCell::Plain(text);
         if (hasValue_ && (valueType_ == "float" || valueType_ == "percentage" ||
@@ -192,8 +177,7 @@ private:
     int inParagraph_ = 0;
     int annotationDepth_ = 0;
     std::vector<ImportCell> cells_;
-    std::deque<std::string> store_; // texts of the current row's cells (stable addresses)
-    size_t storeUsed_ = 0;
+    CellTextPool store_; // texts of the current row's cells
     std::unique_ptr<ImportBuilder> builder_;
 };
 

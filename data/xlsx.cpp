@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <locale.h>
 #include <memory>
@@ -35,13 +34,6 @@ namespace {
 
 constexpr std::uint64_t kMaxXlsxBytes = 1ULL << 30;
 constexpr int kMaxColumns = 16384;
-
-std::string_view TrimView(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
 
 // Office Open XML writes characters XML cannot hold as _xHHHH_ ("_x000D_" for
 // a carriage return) and a literal "_x" as "_x005F_x".
@@ -240,7 +232,7 @@ public:
         if (name == "row") {
             inRow_ = true;
             cells_.clear();
-            storeUsed_ = 0;
+            store_.Clear();
             nextCol_ = 0;
         } else if (inRow_ && name == "c") {
             inCell_ = true;
@@ -285,13 +277,6 @@ public:
     DataTable Finish() { return sheet_.Finish("a primeira planilha da pasta de trabalho está vazia"); }
 
 private:
-    std::string& Store() {
-        if (storeUsed_ == store_.size()) store_.emplace_back();
-        std::string& s = store_[storeUsed_++];
-        s.clear();
-        return s;
-    }
-
     void FinishCell() {
         ImportCell cell;
         if (type_ == "s") {
@@ -303,7 +288,7 @@ private:
                 throw TableFileError("referência a texto compartilhado inexistente na planilha");
             cell = ImportCell::Text(shared_[index]);
         } else if (type_ == "inlineStr" || type_ == "str") {
-            std::string& s = Store();
+            std::string& s = store_.Next();
             s = std::move(value_);
             DecodeXString(s);
             cell = ImportCell::Text(s);
@@ -314,7 +299,7 @@ private:
         } else if (type_ == "e") {
             return; // #N/D, #DIV/0!: no value
         } else if (type_ == "d") {
-            std::string& s = Store();
+            std::string& s = store_.Next();
             s = std::string(TrimView(value_));
             cell = ImportCell::Plain(s);
         } else {
@@ -323,7 +308,7 @@ private:
             if (auto x = ParseNumberText(v)) {
                 cell = ImportCell::Number(*x);
             } else {
-                std::string& s = Store();
+                std::string& s = store_.Next();
                 s = std::string(v);
                 cell = ImportCell::Plain(s);
             }
@@ -340,8 +325,7 @@ private:
     int col_ = 0, nextCol_ = 0;
     std::string type_, value_;
     std::vector<ImportCell> cells_;
-    std::deque<std::string> store_;
-    size_t storeUsed_ = 0;
+    CellTextPool store_;
     SheetTableBuilder sheet_;
 };
 
