@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/report/rich_text.h"
 
+#include "data/text_encoding.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -173,7 +175,7 @@ bool LoadDocumentFile(QTextDocument& doc, const QString& path, QString* error) {
     }
     std::string_view body = bytes;
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-    QString text = rtf::IsValidUtf8(body)
+    QString text = IsValidUtf8(body)
                        ? QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()))
                        : QString::fromStdString(rtf::DecodeCodePage(body, 1252));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

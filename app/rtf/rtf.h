@@ -79,7 +79,5 @@ Document ReadRtf(std::string_view data);
 // Decodes bytes of a Windows code page (1250..1258, 874, 932, 936, 949, 950,
 // 437, 850...) to UTF-8; bytes that do not decode become U+FFFD.
 std::string DecodeCodePage(std::string_view bytes, int codePage);
-// True when the bytes are valid UTF-8.
-bool IsValidUtf8(std::string_view bytes);
 
 } // namespace quenda::rtf

@@ -6,9 +6,12 @@
 // legacy bullets); each test says what it exercises.
 #include "app/rtf/rtf.h"
 
+#include "data/text_encoding.h"
+
 #include <QTest>
 
 using namespace quenda::rtf;
+using quenda::IsValidUtf8;
 
 namespace {
 
@@ -30,6 +33,7 @@ private slots:
     void writerIsSevenBitAndEscapes();
     void readsCodePageBytes();
     void readsUnicodeWithFallbackSkipping();
+    void unpairedSurrogateBecomesReplacementCharacter();
     void skipsUnknownAndIgnorableDestinations();
     void readsFieldResultsAndBullets();
     void fontCharsetSelectsCodePage();
@@ -131,6 +135,16 @@ void TestRtf::readsUnicodeWithFallbackSkipping() {
         ReadRtf("{\\rtf1\\ansi\\uc1 a\\u233?b\\u233\\'e9c{\\uc2\\u8364xxd}e\\u-3913?\\par}");
     // \u-3913 is 65536 - 3913 = 61623 = U+F0B7 (a private-use symbol).
     QCOMPARE(QString::fromStdString(d.PlainText()), QStringLiteral("aébéc€de") + QChar(0xF0B7));
+}
+
+void TestRtf::unpairedSurrogateBecomesReplacementCharacter() {
+    // \u-9216 is 65536 - 9216 = 0xDC00, a low surrogate with no high one
+    // before it: no character of its own, so U+FFFD rather than bytes that
+    // are not UTF-8.
+    const Document d = ReadRtf("{\\rtf1\\ansi a\\u-9216?b\\par}");
+    QCOMPARE(d.PlainText(), std::string("a\xEF\xBF\xBD"
+                                        "b"));
+    QVERIFY(IsValidUtf8(d.PlainText()));
 }
 
 void TestRtf::skipsUnknownAndIgnorableDestinations() {
