@@ -143,7 +143,7 @@ std::string FormatG(long double x, char decimalSeparator) {
     return out;
 }
 
-int Utf8Length(const std::string& s) {
+int Utf8Length(std::string_view s) {
     int n = 0;
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++n;

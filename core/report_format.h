@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quenda {
 
@@ -39,7 +40,7 @@ std::string PadRight(const std::string& s, int width);
 std::string PadLeft(const std::string& s, int width);
 
 // Number of characters (UTF-8 code points) in s.
-int Utf8Length(const std::string& s);
+int Utf8Length(std::string_view s);
 
 // The report line end.
 inline constexpr const char* kCrLf = "\r\n";

@@ -69,13 +69,6 @@ std::optional<double> ParseNumberText(std::string_view text) {
     return v;
 }
 
-int Utf8Length(std::string_view text) {
-    int n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 DataTable::DataTable(std::vector<FieldDef> fields) {
     for (auto& f : fields) AddField(std::move(f));
 }

@@ -127,7 +127,4 @@ std::string ShortestNumberText(double value);
 // number written by ShortestNumberText reads back to the same double.
 std::optional<double> ParseNumberText(std::string_view text);
 
-// Number of characters (Unicode code points) of a UTF-8 text.
-int Utf8Length(std::string_view text);
-
 } // namespace quenda

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/import_builder.h"
 
+#include "core/report_format.h"
 #include "data/table_file.h"
 
 #include <algorithm>

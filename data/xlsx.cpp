@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/xlsx.h"
 
+#include "core/report_format.h"
 #include "data/atomic_file.h"
 #include "data/import_builder.h"
 #include "data/table_file.h"
