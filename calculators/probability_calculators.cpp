@@ -123,42 +123,6 @@ std::vector<DistributionRow> completeDistribution(const G& lower, long long last
 
 } // namespace
 
-std::string FormatGeneral(long double x, int digits, char decimalSeparator) {
-    if (std::isnan(x)) return "NAN";
-    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
-    if (x == 0) return "0";
-    if (digits < 1) digits = 1;
-    char buf[128];
-    // The notation depends on the value rounded to `digits` digits.
-    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, x);
-    const long double r = std::strtold(buf, nullptr);
-    const long double a = std::fabs(r);
-    std::string out;
-    if (a >= 1e-5L && a < std::pow(10.0L, digits)) {
-        const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-        const int decimals = std::max(0, digits - 1 - exponent);
-        std::snprintf(buf, sizeof buf, "%.*Lf", decimals, r);
-        out = buf;
-        if (out.find('.') != std::string::npos) {
-            while (out.back() == '0') out.pop_back();
-            if (out.back() == '.') out.pop_back();
-        }
-    } else {
-        std::string s(buf);
-        const auto e = s.find('e');
-        std::string mant = s.substr(0, e);
-        const int exponent = std::atoi(s.c_str() + e + 1);
-        if (mant.find('.') != std::string::npos) {
-            while (mant.back() == '0') mant.pop_back();
-            if (mant.back() == '.') mant.pop_back();
-        }
-        out = mant + "E" + std::to_string(exponent);
-    }
-    if (decimalSeparator != '.')
-        std::replace(out.begin(), out.end(), '.', decimalSeparator);
-    return out;
-}
-
 std::string CalculatorTitle(CalcDistribution distribution) {
     switch (distribution) {
     case CalcDistribution::Binomial: return "Cálculo de probabilidade para a Binomial";

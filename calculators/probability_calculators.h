@@ -196,10 +196,4 @@ struct FResult {
 std::optional<FResult> RunF(const FInput& input, Prompter& prompter);
 CalcOutput RenderF(const FResult& result);
 
-// The general number format of these calculators: the shortest form with up
-// to `digits` significant digits, fixed notation for 1e-5 <= |x| < 10^digits
-// and short scientific ("1.5E-6") otherwise, with the given decimal
-// separator.
-std::string FormatGeneral(long double x, int digits, char decimalSeparator);
-
 } // namespace quenda

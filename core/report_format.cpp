@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/report_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,37 +103,35 @@ std::string FormatI(long long n, int width) {
     return buf;
 }
 
-std::string FormatG(long double x, char decimalSeparator) {
+std::string FormatGeneral(long double x, int digits, char decimalSeparator) {
     CNumericLocale cLocale;
     if (!std::isfinite(x)) return nonFinite(x);
     if (x == 0) return "0";
-    // Round to 15 significant digits first; the notation depends on the
-    // rounded value (9.999999999999999e14 rounds to 1e15 and goes scientific).
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", x);
-    long double r = std::strtold(buf, nullptr);
+    if (digits < 1) digits = 1;
+    // Round to `digits` significant digits first; the notation depends on the
+    // rounded value (with 15 digits, 9.999999999999999e14 rounds to 1e15 and
+    // goes scientific).
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*Le", digits - 1, x);
+    const long double r = std::strtold(buf, nullptr);
     const long double a = std::fabs(r);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
     std::string out;
-    if (a >= 1e-5L && a < 1e15L) {
-        std::snprintf(buf, sizeof buf, "%.14Le", r);
-        int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-        int decimals = 14 - exponent;
-        if (decimals < 0) decimals = 0;
+    if (a >= 1e-5L && a < std::pow(10.0L, digits)) {
+        const int decimals = std::max(0, digits - 1 - exponent);
         std::snprintf(buf, sizeof buf, "%.*Lf", decimals, r);
         out = buf;
         if (out.find('.') != std::string::npos) {
-            while (!out.empty() && out.back() == '0') out.pop_back();
-            if (!out.empty() && out.back() == '.') out.pop_back();
+            while (out.back() == '0')
+                out.pop_back();
+            if (out.back() == '.') out.pop_back();
         }
     } else {
-        std::snprintf(buf, sizeof buf, "%.14Le", r);
-        std::string s(buf);
-        auto e = s.find('e');
-        std::string mant = s.substr(0, e);
-        int exponent = std::atoi(s.c_str() + e + 1);
+        std::string mant(buf, std::strchr(buf, 'e'));
         if (mant.find('.') != std::string::npos) {
-            while (!mant.empty() && mant.back() == '0') mant.pop_back();
-            if (!mant.empty() && mant.back() == '.') mant.pop_back();
+            while (mant.back() == '0')
+                mant.pop_back();
+            if (mant.back() == '.') mant.pop_back();
         }
         out = mant + "E" + std::to_string(exponent);
     }
@@ -141,6 +140,10 @@ std::string FormatG(long double x, char decimalSeparator) {
             if (c == '.') c = decimalSeparator;
     }
     return out;
+}
+
+std::string FormatG(long double x, char decimalSeparator) {
+    return FormatGeneral(x, 15, decimalSeparator);
 }
 
 int Utf8Length(std::string_view s) {

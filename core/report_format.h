@@ -17,7 +17,9 @@
 //                     zeros, fixed for 1e-5 <= |x| < 1e15 and short
 //                     scientific ("1.5E-6") otherwise, with the decimal
 //                     separator of the user's locale (passed in, so the
-//                     library never reads the locale itself).
+//                     library never reads the locale itself);
+//                     FormatGeneral(x, digits, sep) is the same with up to
+//                     `digits` significant digits.
 //
 // Values are rounded only here, at the moment they are printed; results keep
 // full extended precision.
@@ -32,6 +34,9 @@ std::string FormatF(long double x, int width, int decimals);
 std::string FormatE(long double x, int width);
 std::string FormatI(long long n, int width);
 std::string FormatG(long double x, char decimalSeparator = '.');
+// FormatG with up to `digits` significant digits instead of 15: fixed for
+// 1e-5 <= |x| < 10^digits.
+std::string FormatGeneral(long double x, int digits, char decimalSeparator);
 
 // Pads s with blanks on the right (left-aligned label) or on the left
 // (right-aligned value) to at least `width` characters; widths count

@@ -5,6 +5,7 @@
 // documented cases of each calculator.
 #include "calculators/probability_calculators.h"
 #include "core/distributions.h"
+#include "core/report_format.h"
 
 #include <gtest/gtest.h>
 
