@@ -36,11 +36,16 @@ std::string dashes() { return line(SeparatorLine()); }
 // exponent (5.00000000000000000E-0001), right-aligned in `width`.
 std::string scientific(long double x, int width) { return PadLeft(FormatE(x, 26), width); }
 
-// The quantile modes work on the lower tail 1 - p. A p below half a unit in
-// the last place of 1 (about 5.4e-20) leaves 1 - p equal to 1, whose quantile
-// is no number (the normal quantile would give the mean, the chi-square
-// quantile 0): such a p is refused like one outside (0, 1).
-bool upperTailRepresentable(long double p) { return 1.0L - p < 1.0L; }
+// The upper-tail probability typed for a quantile mode, or nullopt when it is
+// not a number in (0, 1). The quantile modes work on the lower tail 1 - p. A
+// p below half a unit in the last place of 1 (about 5.4e-20) leaves 1 - p
+// equal to 1, whose quantile is no number (the normal quantile would give the
+// mean, the chi-square quantile 0): such a p is refused like one outside (0, 1).
+std::optional<long double> upperTailP(const std::string& text) {
+    const auto p = ParseReal(text);
+    if (!p || *p <= 0 || *p >= 1 || !(1.0L - *p < 1.0L)) return std::nullopt;
+    return p;
+}
 
 // Shown when a noncentral distribution cannot give a result for the values
 // typed (a noncentrality so large that the Poisson mixture cannot hold its
@@ -306,8 +311,8 @@ std::optional<NormalResult> RunNormal(const NormalInput& input, Prompter& prompt
         r.xc = *xc;
         r.p = 1.0L - ProbNormal((r.xc - r.mean) / sd);
     } else {
-        const auto p = ParseReal(input.p);
-        if (!p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
+        const auto p = upperTailP(input.p);
+        if (!p) {
             prompter.Inform("Valor inválido de p!");
             return std::nullopt;
         }
@@ -364,8 +369,8 @@ std::optional<TResult> RunT(const TInput& input, Prompter& prompter) {
                             "apenas a probabilidade do t central foi obtida!");
         }
     } else {
-        const auto p = ParseReal(input.p);
-        if (!delta || !p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
+        const auto p = upperTailP(input.p);
+        if (!delta || !p) {
             prompter.Inform("Valor inválido de p ou do parâmetro de centralidade!");
             return std::nullopt;
         }
@@ -425,8 +430,8 @@ std::optional<ChiSquareResult> RunChiSquare(const ChiSquareInput& input, Prompte
         if (r.p < 0) r.p = 0;
     } else {
         // Central distribution only.
-        const auto p = ParseReal(input.p);
-        if (!p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
+        const auto p = upperTailP(input.p);
+        if (!p) {
             prompter.Inform("Valor inválido de p!");
             return std::nullopt;
         }
@@ -479,8 +484,8 @@ std::optional<FResult> RunF(const FInput& input, Prompter& prompter) {
         r.p = 1.0L - lower;
         if (r.p < 0) r.p = 0;
     } else {
-        const auto p = ParseReal(input.p);
-        if (!p || *p <= 0 || *p >= 1 || !upperTailRepresentable(*p)) {
+        const auto p = upperTailP(input.p);
+        if (!p) {
             prompter.Inform("Valor inválido de p!");
             return std::nullopt;
         }
