@@ -5,6 +5,7 @@
 #include "test_tables.h"
 
 #include "cli/commands.h"
+#include "common/temp_dir.h"
 #include "data/table_file.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +23,22 @@ namespace fs = std::filesystem;
 class CliAnova : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quenda-anova-cli-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
         table_ = test::MakeTable(
             {test::Num("BLOCO", {1, 1, 1, 2, 2, 2}), test::Num("TRAT", {1, 2, 3, 1, 2, 3}),
              test::Txt("NOME", {"a", "b", "c", "a", "b", "c"}),
              test::Num("Y", {10, 14, 20, 12, 16, 22}), test::Num("Z", {1, 2, 3, 4, 5, 7})});
-        SaveTableFile(table_, (dir_ / "ensaio.fdt").string());
+        SaveTableFile(table_, dir_.File("ensaio.fdt"));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     int Run(const std::string& json, char sep = '.') {
-        const auto path = dir_ / "analise.json";
+        const auto path = dir_.Path() / "analise.json";
         std::ofstream(path, std::ios::binary) << json;
         out_.str("");
         err_.str("");
         return cli::Run(path.string(), sep, out_, err_);
     }
 
-    fs::path dir_;
+    testing_util::TempDir dir_;
     DataTable table_;
     std::ostringstream out_, err_;
 };
@@ -61,7 +56,7 @@ TEST_F(CliAnova, ReportIsTheAnalysisReport) {
     o.responses.push_back({"Z", {}});
     ScriptedPrompter p;
     const std::string expected =
-        AnalysedFileText(fs::weakly_canonical(dir_ / "ensaio.fdt").string()) +
+        AnalysedFileText(fs::weakly_canonical(dir_.Path() / "ensaio.fdt").string()) +
         RenderAnova(RunAnova(table_, o, p), ',');
     EXPECT_EQ(out_.str(), expected);
     EXPECT_NE(out_.str().find(" Opção de transformação: Logarítmo base 10 de Y  - Log10 ( Y )\r\n"),
@@ -75,7 +70,7 @@ TEST_F(CliAnova, MessagesGoToTheErrorStream) {
     EXPECT_EQ(err_.str(), "");
     // Y has no zero; make one.
     table_.SetNumber(0, 4, 0);
-    SaveTableFile(table_, (dir_ / "ensaio.fdt").string());
+    SaveTableFile(table_, dir_.File("ensaio.fdt"));
     EXPECT_EQ(Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
         "responses": [{"name": "Z", "transforms": ["ln"]}]})"),
               0);
@@ -184,7 +179,7 @@ TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
     o.lines[2].options[0].complex = {true, 1, 2, 3, 3}; // b = 2.6 is stored as 3
     ScriptedPrompter p;
     const std::string expected =
-        AnalysedFileText(fs::weakly_canonical(dir_ / "ensaio.fdt").string()) +
+        AnalysedFileText(fs::weakly_canonical(dir_.Path() / "ensaio.fdt").string()) +
         RenderAnova(RunAnova(table_, o, p), '.');
     EXPECT_EQ(out_.str(), expected);
     EXPECT_NE(expected.find("CONTRASTE NÚMERO 2"), std::string::npos);
@@ -264,7 +259,7 @@ TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
 }
 
 TEST_F(CliAnova, TheProgramWritesTheReportUnchanged) {
-    const auto json = dir_ / "analise.json";
+    const auto json = dir_.Path() / "analise.json";
     std::ofstream(json, std::ios::binary)
         << R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}]})";
     const std::string cmd = std::string(QUENDA_CLI_PATH) + " run " + json.string() + " 2>/dev/null";

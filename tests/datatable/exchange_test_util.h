@@ -3,10 +3,9 @@
 // Helpers shared by the import/export tests.
 #pragma once
 
+#include "common/temp_dir.h"
 #include "data/data_table.h"
 
-#include <filesystem>
-#include <random>
 #include <string>
 
 namespace quenda::testing_util {
@@ -29,28 +28,6 @@ inline std::string Dump(const DataTable& t) {
 inline std::string ExchangeData(const std::string& relative) {
     return std::string(QUENDA_TEST_DATA_DIR) + "/exchange/" + relative;
 }
-
-// A fresh temporary folder, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("quenda-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // A table that exercises every round-trip hazard: numbers that need all 17
 // digits, tiny, negative and huge magnitudes, empty cells (also in the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/temp_dir.h"
 #include "data/table_file.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,8 @@ namespace fs = std::filesystem;
 
 class TableFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quenda-tf-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string Path(const std::string& name) const { return dir_.File(name); }
+    testing_util::TempDir dir_;
 };
 
 DataTable Sample() {
@@ -125,7 +116,8 @@ TEST_F(TableFileTest, FailedSaveLeavesThePreviousFile) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save must raise TableFileError";
     EXPECT_EQ(LoadTableFile(Path("keep.fdt")), t);
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_.Path()))
+        ++files;
     EXPECT_EQ(files, 1) << "no temporary file may be left behind";
 }
 
@@ -133,7 +125,8 @@ TEST_F(TableFileTest, SaveIntoMissingFolderFailsAndLeavesNoTemporaryFile) {
     EXPECT_THROW(SaveTableFile(Sample(), Path("no/such/dir/x.fdt")), TableFileError);
     SaveTableFile(Sample(), Path("ok.fdt"));
     int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_.Path()))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 

@@ -3,8 +3,8 @@
 #include "data/table_io.h"
 #include "descriptive/descriptive.h"
 
+#include "common/temp_dir.h"
 #include "descriptive/reference_data.h"
-#include "descriptive/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ struct CliRun {
     std::string out, err;
 };
 
-CliRun RunJson(const testdata::TempDir& dir, const std::string& json) {
+CliRun RunJson(const testing_util::TempDir& dir, const std::string& json) {
     const std::string path = dir.File("analise.json");
     std::ofstream(path, std::ios::binary) << json;
     std::ostringstream out, err;
@@ -42,7 +42,7 @@ CliRun RunJson(const testdata::TempDir& dir, const std::string& json) {
 }
 
 TEST(DescriptiveCli, WritesTheSameReportAsTheLibrary) {
-    testdata::TempDir dir;
+    testing_util::TempDir dir;
     const DataTable t = FieldTable();
     WriteTableByExtension(t, dir.File("dados.fdt"));
     const CliRun run = RunJson(dir, R"({"analysis": "descriptive", "data": "dados.fdt",
@@ -74,7 +74,7 @@ TEST(DescriptiveCli, WritesTheSameReportAsTheLibrary) {
 }
 
 TEST(DescriptiveCli, SelectedObservations) {
-    testdata::TempDir dir;
+    testing_util::TempDir dir;
     WriteTableByExtension(FieldTable(), dir.File("dados.fdt"));
     const CliRun run = RunJson(
         dir, R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prod"], "observations": [3, 7]})");
@@ -83,7 +83,7 @@ TEST(DescriptiveCli, SelectedObservations) {
 }
 
 TEST(DescriptiveCli, BadKeysAndValuesAreClearErrors) {
-    testdata::TempDir dir;
+    testing_util::TempDir dir;
     WriteTableByExtension(FieldTable(), dir.File("dados.fdt"));
     const std::string head = R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prod"], )";
     const struct {

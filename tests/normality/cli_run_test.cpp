@@ -4,8 +4,8 @@
 #include "data/table_io.h"
 #include "normality/swilk_tools.h"
 
+#include "common/temp_dir.h"
 #include "descriptive/reference_data.h"
-#include "descriptive/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct CliRun {
     std::string out, err;
 };
 
-CliRun RunJson(const testdata::TempDir& dir, const std::string& json) {
+CliRun RunJson(const testing_util::TempDir& dir, const std::string& json) {
     const std::string path = dir.File("sw.json");
     std::ofstream(path, std::ios::binary) << json;
     std::ostringstream out, err;
@@ -30,7 +30,7 @@ CliRun RunJson(const testdata::TempDir& dir, const std::string& json) {
 }
 
 TEST(ShapiroWilkCli, ThreeTools) {
-    testdata::TempDir dir;
+    testing_util::TempDir dir;
     const auto y = testdata::ReadSample("swilk_n50.txt");
     DataTable t({{"Peso", FieldType::Numeric, 0}, {"Nome", FieldType::Text, 30}});
     for (size_t i = 0; i < y.size(); ++i) {
@@ -68,7 +68,7 @@ TEST(ShapiroWilkCli, ThreeTools) {
 }
 
 TEST(ShapiroWilkCli, BadInput) {
-    testdata::TempDir dir;
+    testing_util::TempDir dir;
     const struct {
         const char* json;
         const char* message;

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// A fresh temporary folder for a test, removed with everything in it.
+// A fresh temporary folder for a test, removed with everything in it at the end.
 #pragma once
 
 #include <filesystem>
 #include <random>
 #include <string>
 
-namespace quenda::testdata {
+namespace quenda::testing_util {
 
 class TempDir {
 public:
     TempDir() {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
-                ("quenda-desc-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+                ("quenda-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -24,9 +24,10 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;
 };
 
-} // namespace quenda::testdata
+} // namespace quenda::testing_util
