@@ -177,7 +177,6 @@ WilcoxonResult Wilcoxon(std::span<const long double> x, const BasicStats& b,
 // ---------------------------------------------------------------- report
 
 const std::string kSep = SeparatorLine();
-constexpr const char* kPlaceholder25 = "                        .";
 
 std::string V(long double v, int w, int d) { return FormatF(v, w, d); }
 std::string V(const std::optional<long double>& v, int w, int d) {
