@@ -2,17 +2,28 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages Quenda needs to build, run and test,
 # skipping the ones already present. Run as root (or with sudo).
+#
+#   bash scripts/install-deps.sh          install what is missing
+#   bash scripts/install-deps.sh --list   print the package names, one per line; install nothing
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libgl-dev
+  libqt6opengl6-dev   # Qt 6 Charts' CMake files need Qt 6 OpenGL's; qt6-charts-dev does not pull it in
   qt6-qpa-plugins qt6-translations-l10n fonts-liberation
   libsqlite3-dev libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev libexpat1-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
   r-mathlib   # optional: R's math library as a test-only oracle (tests/distributions_oracle)
 )
+
+if [ $# -gt 0 ]; then
+  case "$1" in
+    --list) printf '%s\n' "${packages[@]}"; exit 0 ;;
+    *) echo "usage: install-deps.sh [--list]" >&2; exit 2 ;;
+  esac
+fi
 
 missing=()
 for p in "${packages[@]}"; do

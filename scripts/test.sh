@@ -1,9 +1,30 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test.
+#
+#   bash scripts/test.sh
+#   bash scripts/test.sh --check-install-list TOOL
+#       after the build, also runs `TOOL BUILD_DIR PACKAGE...` with the install list, which fails
+#       when the build used a system file that no listed package installs (CI does this)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+build_dir=build # where the ci preset builds
+
+check_tool=""
+if [ $# -gt 0 ]; then
+  case "$1" in
+    --check-install-list) [ $# -eq 2 ] || { echo "usage: test.sh [--check-install-list TOOL]" >&2; exit 2; }
+                          check_tool=$2 ;;
+    *) echo "usage: test.sh [--check-install-list TOOL]" >&2; exit 2 ;;
+  esac
+fi
+
 bash scripts/install-deps.sh
 bash scripts/build.sh ci
+if [ -n "$check_tool" ]; then
+  # shellcheck disable=SC2046 # one package name per word
+  bash "$check_tool" "$build_dir" $(bash scripts/install-deps.sh --list)
+fi
 export QT_QPA_PLATFORM=offscreen
 ctest --preset ci -j "$(nproc)"
