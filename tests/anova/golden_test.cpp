@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Golden reports: `quenda-cli run` on the analyses of tests/data/anova/golden,
-// compared byte for byte with the reports kept beside them. The reports were
+// compared with the reports kept beside them (text exact, numbers printed with 17 or more
+// digits within their accuracy: common/golden_text.h). The reports were
 // checked by hand against the layout and the worked examples (the
 // completely randomized example with Tukey, the split plot's "erro 1" and
 // "erro 2", a line longer than 20 characters with its legend, the E(18)
@@ -11,6 +12,8 @@
 // tests/data/anova/golden/README.md records. In the kept reports the full
 // name of the data file stands as @DATA@.
 #include "cli/commands.h"
+
+#include "common/golden_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@ namespace quenda {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_util::GoldenDifference;
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -37,7 +41,7 @@ struct GoldenCase {
     const char* messages; // what goes to standard error
 };
 
-TEST(GoldenReports, MatchByteForByte) {
+TEST(GoldenReports, MatchTheKeptReports) {
     const GoldenCase cases[] = {
         {"crd_tukey", "crd.csv", '.', ""},
         {"split_plot", "split_plot.csv", ',', ""},
@@ -60,7 +64,7 @@ TEST(GoldenReports, MatchByteForByte) {
         const auto at = expected.find("@DATA@");
         ASSERT_NE(at, std::string::npos) << c.name;
         expected.replace(at, 6, fs::weakly_canonical(dir / c.data).string());
-        EXPECT_EQ(out.str(), expected) << c.name;
+        EXPECT_EQ(GoldenDifference(out.str(), expected, testing_util::kLongDoubleGolden), "") << c.name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/calculators/calculator_dialogs.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
+#include "tests/common/golden_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,15 @@ void OnNextModal(std::function<void(QWidget*)> action) {
         action(w);
     });
 }
+
+// The calculators print long double results with 18 or 19 digits, whose last ones differ
+// between processors: the text must match, those numbers only within kLongDoubleGolden.
+#define COMPARE_GOLDEN(got, golden)                                                                        \
+    do {                                                                                                   \
+        const std::string difference_ =                                                                    \
+            testing_util::GoldenDifference(got, golden, testing_util::kLongDoubleGolden);                  \
+        QVERIFY2(difference_.empty(), difference_.c_str());                                                \
+    } while (false)
 
 std::string Golden(const char* name) {
     std::ifstream in(std::string(QUENDA_TEST_DATA_DIR) + "/calculators/" + name, std::ios::binary);
@@ -172,7 +182,7 @@ void TestCalculators::oneReportBlockPerCalculator() {
     Set(bin.Edt_P, "0.5");
     Set(bin.Edt_n, "5");
     bin.Bt_Distribuicao->click();
-    QCOMPARE(StagedLf(w), Golden("binomial_table.txt"));
+    COMPARE_GOLDEN(StagedLf(w), Golden("binomial_table.txt"));
     // "Calcular" with the user's decimal separator in the general format.
     w.FormNotaRich().Limpa();
     Set(bin.Edt_n, "10");
@@ -189,16 +199,16 @@ void TestCalculators::oneReportBlockPerCalculator() {
     Set(poi.Edit_k, "2");
     Set(poi.Edit_y, "0");
     poi.Bt_Calcular->click();
-    QCOMPARE(poi.Edit_resul()->text(), Q("          1.35335283236612741E-0001"));
+    COMPARE_GOLDEN(poi.Edit_resul()->text().toStdString(), "          1.35335283236612741E-0001");
     Set(poi.Edit_k, "3.5");
     Set(poi.Edit_y, "4");
     poi.Rbt_PM->click();
     poi.Bt_Calcular->click();
-    QCOMPARE(StagedLf(w), Golden("poisson.txt"));
+    COMPARE_GOLDEN(StagedLf(w), Golden("poisson.txt"));
     w.FormNotaRich().Limpa();
     Set(poi.Edit_k, "2");
     poi.Bt_Distribuicao->click();
-    QCOMPARE(StagedLf(w), Golden("poisson_table.txt"));
+    COMPARE_GOLDEN(StagedLf(w), Golden("poisson_table.txt"));
     poi.hide();
 
     w.FormNotaRich().Limpa();
@@ -213,7 +223,7 @@ void TestCalculators::oneReportBlockPerCalculator() {
     Set(normal.Ed_p, "0.05");
     normal.Bt_Calcular->click();
     QCOMPARE(normal.Ed_res()->text(), Q("       13.28970725"));
-    QCOMPARE(StagedLf(w), Golden("normal.txt"));
+    COMPARE_GOLDEN(StagedLf(w), Golden("normal.txt"));
     normal.hide();
 
     w.FormNotaRich().Limpa();
@@ -227,8 +237,8 @@ void TestCalculators::oneReportBlockPerCalculator() {
     Set(t.Ed_GL, "12");
     Set(t.Ed_pr, "0.05");
     t.Bt_Calcular->click();
-    QCOMPARE(t.Ed_res()->text(), Q("               3.590017850278388112"));
-    QCOMPARE(StagedLf(w), Golden("t.txt"));
+    COMPARE_GOLDEN(t.Ed_res()->text().toStdString(), "               3.590017850278388112");
+    COMPARE_GOLDEN(StagedLf(w), Golden("t.txt"));
     t.hide();
 
     w.FormNotaRich().Limpa();
@@ -242,7 +252,7 @@ void TestCalculators::oneReportBlockPerCalculator() {
     Set(chi.lambda, "0");
     Set(chi.Ed_pr, "0.05");
     chi.Bt_Calcular->click();
-    QCOMPARE(StagedLf(w), Golden("chisquare.txt"));
+    COMPARE_GOLDEN(StagedLf(w), Golden("chisquare.txt"));
     chi.hide();
 
     w.FormNotaRich().Limpa();
@@ -258,7 +268,7 @@ void TestCalculators::oneReportBlockPerCalculator() {
     Set(f.Ed_v2, "10");
     Set(f.Ed_p, "0.05");
     f.Bt_Calcular->click();
-    QCOMPARE(StagedLf(w), Golden("f.txt"));
+    COMPARE_GOLDEN(StagedLf(w), Golden("f.txt"));
     f.hide();
 
     QVERIFY(prompter.log.empty());
@@ -383,7 +393,7 @@ void TestCalculators::hugeDegreesOfFreedomWarnBeforeTheResult() {
     QCOMPARE(prompter.boxAtMessage, (std::vector<QString>{QString()}));
     // The central (normal) probability, the noncentrality ignored
     // (R: pnorm(1.96, lower = FALSE) = 0.0249978951482204).
-    QCOMPARE(t.Ed_res()->text(), Q("          2.49978951482204562E-0002"));
+    COMPARE_GOLDEN(t.Ed_res()->text().toStdString(), "          2.49978951482204562E-0002");
 }
 
 void TestCalculators::largeBinomialTableAsksFirst() {

@@ -7,6 +7,8 @@
 #include "core/distributions.h"
 #include "core/report_format.h"
 
+#include "common/golden_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +18,9 @@
 
 namespace quenda {
 namespace {
+
+using testing_util::GoldenDifference;
+using testing_util::kLongDoubleGolden;
 
 std::string golden(const std::string& name) {
     std::ifstream in(std::string(QUENDA_TEST_DATA_DIR) + "/calculators/" + name, std::ios::binary);
@@ -40,6 +45,12 @@ std::string withLf(const std::string& report) {
     return out;
 }
 
+// The report against its golden text; the calculators print long double results with
+// 18 or 19 digits, whose last ones differ between processors (see kLongDoubleGolden).
+void ExpectGolden(const std::string& report, const std::string& name) {
+    EXPECT_EQ(GoldenDifference(withLf(report), golden(name), kLongDoubleGolden), "") << name;
+}
+
 // ---------------------------------------------------------------- report blocks
 
 TEST(CalculatorReports, MatchGoldenTexts) {
@@ -47,40 +58,40 @@ TEST(CalculatorReports, MatchGoldenTexts) {
     const auto b1 = RunBinomial({"0.5", "10", "10", CalcEvent::Equal}, pr);
     const auto b2 = RunBinomial({"0.3", "20", "4", CalcEvent::AtMost}, pr);
     ASSERT_TRUE(b1 && b2);
-    EXPECT_EQ(withLf(RenderBinomial(*b1).report + RenderBinomial(*b2, ',').report), golden("binomial.txt"));
+    ExpectGolden(RenderBinomial(*b1).report + RenderBinomial(*b2, ',').report, "binomial.txt");
 
     const auto bt = RunBinomialTable({"0.5", "5"}, pr);
     ASSERT_TRUE(bt);
-    EXPECT_EQ(withLf(RenderBinomialTable(*bt)), golden("binomial_table.txt"));
+    ExpectGolden(RenderBinomialTable(*bt), "binomial_table.txt");
 
     const auto p1 = RunPoisson({"2", "0", CalcEvent::Equal}, pr);
     const auto p2 = RunPoisson({"3.5", "4", CalcEvent::Greater}, pr);
     ASSERT_TRUE(p1 && p2);
-    EXPECT_EQ(withLf(RenderPoisson(*p1).report + RenderPoisson(*p2).report), golden("poisson.txt"));
+    ExpectGolden(RenderPoisson(*p1).report + RenderPoisson(*p2).report, "poisson.txt");
 
     const auto pt = RunPoissonTable("2", pr);
     ASSERT_TRUE(pt);
-    EXPECT_EQ(withLf(RenderPoissonTable(*pt)), golden("poisson_table.txt"));
+    ExpectGolden(RenderPoissonTable(*pt), "poisson_table.txt");
 
     const auto n1 = RunNormal({"0", "1", "1.96", "", CalcMode::Probability}, pr);
     const auto n2 = RunNormal({"10", "4", "", "0.05", CalcMode::Quantile}, pr);
     ASSERT_TRUE(n1 && n2);
-    EXPECT_EQ(withLf(RenderNormal(*n1).report + RenderNormal(*n2).report), golden("normal.txt"));
+    ExpectGolden(RenderNormal(*n1).report + RenderNormal(*n2).report, "normal.txt");
 
     const auto t1 = RunT({"0", "10", "2.228", "", CalcMode::Probability}, pr);
     const auto t2 = RunT({"1.5", "12", "", "0.05", CalcMode::Quantile}, pr);
     ASSERT_TRUE(t1 && t2);
-    EXPECT_EQ(withLf(RenderT(*t1).report + RenderT(*t2).report), golden("t.txt"));
+    ExpectGolden(RenderT(*t1).report + RenderT(*t2).report, "t.txt");
 
     const auto c1 = RunChiSquare({"2", "5", "11.07", "", CalcMode::Probability}, pr);
     const auto c2 = RunChiSquare({"0", "5", "", "0.05", CalcMode::Quantile}, pr);
     ASSERT_TRUE(c1 && c2);
-    EXPECT_EQ(withLf(RenderChiSquare(*c1).report + RenderChiSquare(*c2).report), golden("chisquare.txt"));
+    ExpectGolden(RenderChiSquare(*c1).report + RenderChiSquare(*c2).report, "chisquare.txt");
 
     const auto f1 = RunF({"3", "20", "3.5", "", CalcMode::Probability}, pr);
     const auto f2 = RunF({"1", "10", "", "0.05", CalcMode::Quantile}, pr);
     ASSERT_TRUE(f1 && f2);
-    EXPECT_EQ(withLf(RenderF(*f1).report + RenderF(*f2).report), golden("f.txt"));
+    ExpectGolden(RenderF(*f1).report + RenderF(*f2).report, "f.txt");
 
     EXPECT_TRUE(pr.log.empty()); // valid input asks nothing
 }
@@ -105,8 +116,9 @@ TEST(CalculatorBoxes, FormatsOfEachCalculator) {
     // Quantile mode: fixed 18:8 (R: qnorm(0.975) = 1.959963984540054).
     EXPECT_EQ(RenderNormal(*RunNormal({"0", "1", "", "0.025", CalcMode::Quantile}, pr)).box, "        1.95996398");
     // Poisson: scientific, right-aligned in 35 (R: dpois(0, 2)).
-    EXPECT_EQ(RenderPoisson(*RunPoisson({"2", "0", CalcEvent::Equal}, pr)).box,
-              "          1.35335283236612741E-0001");
+    EXPECT_EQ(GoldenDifference(RenderPoisson(*RunPoisson({"2", "0", CalcEvent::Equal}, pr)).box,
+                               "          1.35335283236612741E-0001", kLongDoubleGolden),
+              "");
     // t quantile: fixed 35:18.
     EXPECT_EQ(RenderT(*RunT({"0", "10", "", "0.5", CalcMode::Quantile}, pr)).box.size(), 35u);
     // F: fixed 18:8; the square of the 10-df t quantile at 0.975 (R: 4.9646).

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Whole reports compared byte for byte with reviewed golden files: a
+// Whole reports compared with reviewed golden files (common/golden_text.h): a
 // by-variable run with every option (through quenda-cli run, which writes
 // exactly what the dialog's run writes) and the typed-sample report. The
 // figures inside are checked against R by the other tests; these files hold
@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "descriptive/typed_sample.h"
 
+#include "common/golden_text.h"
 #include "descriptive/reference_data.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,9 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Reports the first differing line, which a byte comparison of long texts
-// does not show well.
+// Text exact; a number printed with 17 or more digits within kLongDoubleGolden.
 void ExpectSameText(const std::string& got, const std::string& want) {
-    if (got == want) return;
-    std::istringstream g(got), w(want);
-    std::string gl, wl;
-    int line = 1;
-    while (true) {
-        const bool gm = static_cast<bool>(std::getline(g, gl));
-        const bool wm = static_cast<bool>(std::getline(w, wl));
-        if (!gm && !wm) break;
-        if (gm != wm || gl != wl) {
-            ADD_FAILURE() << "first difference at line " << line << "\n got: " << gl << "\nwant: " << wl;
-            return;
-        }
-        ++line;
-    }
-    ADD_FAILURE() << "texts differ in line ends";
+    EXPECT_EQ(testing_util::GoldenDifference(got, want, testing_util::kLongDoubleGolden), "");
 }
 
 TEST(GoldenReports, FullRunWithEveryOption) {
