@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/shell/main_window.h"
+#include "app/shell/quenda_application.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
                      std::getenv("DISPLAY"));
         return 1;
     }
-    QApplication app(argc, argv);
+    quenda::QuendaApplication app(argc, argv);
     // QApplication adopts the user's locale for the C library too; numbers in
     // reports and files are always written and read with ".", so keep the C
     // library's numeric conventions ("C"). The user's decimal separator is
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTranslator);
 
     quenda::TQuenda1 window;
+    // From here on an error in any action ends that action with a box, not the program.
+    app.SetPrompter(&window.prompter());
     window.show();
     return QApplication::exec();
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
 
+#include "core/command_guard.h"
+
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <iostream>
 #include <sstream>
 
@@ -56,21 +59,36 @@ int Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostrea
         return 2;
     }
 
-    if (*show) return TableShow(showPath, out, err);
-    if (*convert) return TableConvert(convIn, convOut, out, err);
-    if (*dist) {
-        distArgs = dist->remaining();
-        if (!distArgs.empty() && distArgs.front() == "--") distArgs.erase(distArgs.begin());
-        return Dist(distArgs, batch, in, out, err);
-    }
-    if (*run) {
-        if (decimal.size() != 1) {
-            err << "quenda-cli: --decimal-separator takes a single character\n";
+    return GuardCommand(
+        [&] {
+            if (*show) return TableShow(showPath, out, err);
+            if (*convert) return TableConvert(convIn, convOut, out, err);
+            if (*dist) {
+                distArgs = dist->remaining();
+                if (!distArgs.empty() && distArgs.front() == "--") distArgs.erase(distArgs.begin());
+                return Dist(distArgs, batch, in, out, err);
+            }
+            if (*run) {
+                if (decimal.size() != 1) {
+                    err << "quenda-cli: --decimal-separator takes a single character\n";
+                    return 2;
+                }
+                return Run(jsonPath, decimal[0], out, err);
+            }
             return 2;
-        }
-        return Run(jsonPath, decimal[0], out, err);
+        },
+        err);
+}
+
+int GuardCommand(const std::function<int()>& command, std::ostream& err) {
+    std::exception_ptr error;
+    try {
+        return command();
+    } catch (...) {
+        error = std::current_exception();
     }
-    return 2;
+    err << "quenda-cli: " << UnexpectedErrorMessage(error) << '\n';
+    return 1;
 }
 
 } // namespace quenda::cli

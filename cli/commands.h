@@ -7,6 +7,7 @@
 // analysis, 2 bad usage or bad input). Tests call these in-process.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ namespace quenda::cli {
 
 // Entry point used by main(): parses argv and dispatches.
 int Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+
+// Runs a subcommand and returns its exit status. An error nobody expected
+// (anything thrown out of it) ends it with status 1 and "quenda-cli: Erro
+// inesperado: ..." on `err`, never with an abort.
+int GuardCommand(const std::function<int()>& command, std::ostream& err);
 
 // quenda-cli table show FILE
 int TableShow(const std::string& path, std::ostream& out, std::ostream& err);

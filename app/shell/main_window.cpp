@@ -16,6 +16,8 @@
 #include "app/report/report_window.h"
 #include "app/shell/about_quenda.h"
 #include "app/shell/decoration_chart.h"
+#include "app/shell/help_window.h"
+#include "core/command_guard.h"
 #include "core/random.h"
 
 #include <QAction>
@@ -81,10 +83,8 @@ QAction* TQuenda1::MenuAction(const QStringList& path) const {
 void TQuenda1::BuildMenu() {
     QMenuBar* bar = menuBar();
     AppContext& ctx = *context_;
-    auto item = [this](QMenu* menu, const QString& caption, auto command) {
-        QAction* a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, command);
-        return a;
+    auto item = [this](QMenu* menu, const QString& caption, std::function<void()> command) {
+        return AddCommand(menu, caption, std::move(command));
     };
 
     QMenu* arquivo = bar->addMenu(QStringLiteral("Arq&uivo"));
@@ -119,11 +119,18 @@ void TQuenda1::BuildMenu() {
 
     // A top-level item without a submenu.
     QAction* relatorio = bar->addAction(QStringLiteral("&Relatório"));
-    connect(relatorio, &QAction::triggered, this, [this] { Relatorio(); });
+    connect(relatorio, &QAction::triggered, this, [this] { RunGuarded(*prompter_, [this] { Relatorio(); }); });
 
     QMenu* auxilio = bar->addMenu(QStringLiteral("Au&xílio"));
     item(auxilio, QStringLiteral("&Conteúdo"), [this] { Conteudo(); });
     item(auxilio, QStringLiteral("&Sobre o Quenda"), [this] { SobreQuenda(); });
+}
+
+QAction* TQuenda1::AddCommand(QMenu* menu, const QString& caption, std::function<void()> command) {
+    QAction* a = menu->addAction(caption);
+    connect(a, &QAction::triggered, this,
+            [this, command = std::move(command)] { RunGuarded(*prompter_, command); });
+    return a;
 }
 
 TFormNotaRich* TQuenda1::OpenAnalysisReportWindow(ReportFont font) {
@@ -162,9 +169,9 @@ void TQuenda1::Conteudo() {
                            Buttons::Ok);
         return;
     }
-    if (!urlOpener_(QUrl::fromLocalFile(path)))
-        prompter_->Message("Não foi possível abrir a ajuda: " + S(path), MessageKind::Warning,
-                           Buttons::Ok);
+    // The desktop's HTML handler first; where there is none (xdg-open fails),
+    // the guide opens in a window of our own rather than not at all.
+    if (!urlOpener_(QUrl::fromLocalFile(path))) context_->Single<THelpWindow>().ShowGuide(path);
 }
 
 void TQuenda1::SobreQuenda() {

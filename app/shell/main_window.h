@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
+
 namespace quenda {
 
 class DecorationChart;
@@ -58,6 +60,11 @@ public:
     static QString HelpFilePath();
     // How "&Conteúdo" hands a file to the desktop (tests replace it).
     void SetUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
+
+    // Adds a command to a menu of the main window. It runs inside the command
+    // guard: whatever it throws ends the command with "Erro inesperado: ..."
+    // in a box, and the application, its table and its reports go on.
+    QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> command);
 
     // The action of the main menu with this caption path, such as
     // {"&Análise", "Shapiro &Wilk", "&Calcular a(i)"}; nullptr when absent.

@@ -7,6 +7,7 @@
 #include "app/report/report_window.h"
 #include "app/shell/about_quenda.h"
 #include "app/shell/decoration_chart.h"
+#include "app/shell/help_window.h"
 #include "app/shell/main_window.h"
 #include "core/prompter.h"
 
@@ -17,6 +18,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -30,6 +32,7 @@ private slots:
     void decorationChart();
     void aboutBox();
     void helpOpensTheGuideBesideTheExecutable();
+    void helpWithoutADesktopHandlerOpensInItsOwnWindow();
     void contextGivesTheWindows();
     void closingAsksForUnsavedTableEdits();
 };
@@ -175,6 +178,18 @@ void TestMainWindow::helpOpensTheGuideBesideTheExecutable() {
     QVERIFY2(prompter.log.empty(), "the guide is copied beside the executables at build time");
     QVERIFY(opened.isLocalFile());
     QVERIFY(opened.toLocalFile().endsWith(QStringLiteral("/quenda.html")));
+}
+
+void TestMainWindow::helpWithoutADesktopHandlerOpensInItsOwnWindow() {
+    ScriptedPrompter prompter;
+    TQuenda1 w(&prompter);
+    w.SetUrlOpener([](const QUrl&) { return false; }); // xdg-open found no HTML handler
+    w.MenuAction({QStringLiteral("Au&xílio"), QStringLiteral("&Conteúdo")})->trigger();
+    QVERIFY(prompter.log.empty());
+    THelpWindow& help = w.Context().Single<THelpWindow>();
+    QVERIFY(help.isVisible());
+    QVERIFY(help.Browser()->source().toLocalFile().endsWith(QStringLiteral("/quenda.html")));
+    QVERIFY(help.Browser()->toPlainText().contains(QStringLiteral("Quenda")));
 }
 
 void TestMainWindow::contextGivesTheWindows() {
