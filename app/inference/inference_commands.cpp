@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/inference/inference_commands.h"
 
-#include "app/app_context.h"
-#include "app/report/report_window.h"
+#include "app/analysis_not_available.h"
 
 namespace quenda {
 
 void RunEstimacaoCommand(AppContext& ctx) {
-    ctx.FormNotaRich().Limpa();
-    ctx.OpenAnalysisReportWindow(ReportFont::Small8);
-    // The estimation dialogs are not built yet: the command stops here.
+    // The estimation dialogs are not built yet.
+    ShowAnalysisNotAvailable(ctx);
 }
 
 void RunTestesHipotesesCommand(AppContext& ctx) {
-    ctx.FormNotaRich().Limpa();
-    ctx.OpenAnalysisReportWindow(ReportFont::Small8);
-    // The test dialogs are not built yet: the command stops here.
+    // The test dialogs are not built yet.
+    ShowAnalysisNotAvailable(ctx);
 }
 
 } // namespace quenda

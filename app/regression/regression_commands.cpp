@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/regression/regression_commands.h"
 
-#include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/analysis_not_available.h"
 
 namespace quenda {
 
 void RunRegressaoLinearCommand(AppContext& ctx) {
-    // The regression fit is not built yet. After it the shell closes the
-    // current data table, asking first when it has unsaved changes.
-    ctx.GraphForm().CloseTableWithPrompt();
+    // The regression fit is not built yet.
+    ShowAnalysisNotAvailable(ctx);
 }
 
 void RunSelecaoModelosCommand(AppContext& ctx) {
-    // Model selection is not built yet. After it the shell closes the
-    // current data table, asking first when it has unsaved changes.
-    ctx.GraphForm().CloseTableWithPrompt();
+    // Model selection is not built yet.
+    ShowAnalysisNotAvailable(ctx);
 }
 
 } // namespace quenda
