@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string_view>
 #include <vector>
 
 namespace quenda {
@@ -22,6 +23,47 @@ void SyncPath(const std::string& path, bool directory) {
 }
 
 std::string SystemError() { return std::strerror(errno); }
+
+constexpr std::string_view kTempMarker = ".salvando-";
+constexpr size_t kTempSuffixLength = 6; // the XXXXXX that mkstemp fills with letters and digits
+
+std::string TempPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + std::string(kTempMarker);
+}
+
+bool IsTempName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kTempSuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes the temporary files that earlier saves of `target` left behind when
+// they were killed before their rename. Only files named exactly as this class
+// names them for this target, plain files, and untouched since `started` (a
+// save of the same file running in another process right now keeps its file).
+void RemoveLeftovers(const std::string& target, const timespec& started) {
+    namespace fs = std::filesystem;
+    const fs::path t(target);
+    const fs::path dir = t.parent_path().empty() ? fs::path(".") : t.parent_path();
+    const std::string prefix = TempPrefix(t);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsTempName(name, prefix)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!Before(st.st_mtim, started)) continue;
+        ::unlink(it->path().c_str());
+    }
+}
 } // namespace
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
@@ -29,15 +71,13 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     fs::path t(target_);
     fs::path dir = t.parent_path();
     if (dir.empty()) dir = ".";
-    std::string name = ".";
-    name += t.filename().string();
-    name += ".salvando-XXXXXX";
-    std::string tmpl = (dir / name).string();
+    std::string tmpl = (dir / (TempPrefix(t) + "XXXXXX")).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());
     if (fd < 0) throw TableFileError("não foi possível criar o arquivo: " + SystemError());
     struct stat st {};
+    if (::fstat(fd, &st) == 0) started_ = st.st_mtim;
     mode_t mode;
     if (::stat(target_.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
@@ -86,6 +126,7 @@ void AtomicFile::Commit() {
     if (::rename(temp_.c_str(), target_.c_str()) != 0)
         throw TableFileError("não foi possível substituir o arquivo: " + SystemError());
     committed_ = true;
+    RemoveLeftovers(target_, started_);
     std::filesystem::path dir = std::filesystem::path(target_).parent_path();
     SyncPath(dir.empty() ? std::string(".") : dir.string(), true);
 }

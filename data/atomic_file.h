@@ -7,9 +7,15 @@
 // over the target. If anything fails before that, the temporary file is removed
 // and the previous file, if any, is as it was. A replaced file keeps its
 // permissions; a new one gets the usual 0666 minus the umask.
+//
+// The temporary file is named ".NAME.salvando-XXXXXX". A save killed before
+// its rename leaves it behind; the next successful save of the same file
+// removes such leftovers (only those of that file, and only ones older than
+// the save itself).
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -39,6 +45,7 @@ private:
     std::string temp_;
     std::FILE* file_ = nullptr;
     bool committed_ = false;
+    timespec started_{}; // when the temporary file was created
 };
 
 } // namespace quenda
