@@ -396,7 +396,7 @@ void TGraphForm::SalvarComo() {
     if (!table_) return;
     grid_->CommitEdit();
     FileRequest request;
-    request.filters = ParseFileFilters("Arquivo FireDAC (*.fdt)|*.fdt");
+    request.filters = ParseFileFilters("Tabela Quenda (*.fdt)|*.fdt");
     request.defaultExtension = "fdt";
     request.startDirectory = S(lastOpenDir_);
     request.confirmOverwrite = true;

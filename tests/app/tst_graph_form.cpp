@@ -319,7 +319,7 @@ void TestGraphForm::salvarComoTypesFieldsFromTheCurrentRecord() {
     t.SetText(0, 1, " 2,5 ");
     t.AppendRecord();
     t.SetText(1, 1, "x");
-    ScriptedPrompter p;
+    RecordingPrompter p;
     TGraphForm form(p);
     form.OpenTable(t, Path(QStringLiteral("origem.fdt")));
     form.SetEditingMode(true);
@@ -330,6 +330,9 @@ void TestGraphForm::salvarComoTypesFieldsFromTheCurrentRecord() {
     p.files = {Choose(copy1)};
     form.SalvarComo();
     QCOMPARE(p.Messages().back(), std::string("Tabela convertida e salva com sucesso!"));
+    // The file is the program's own table format, named as such.
+    QCOMPARE(p.lastSave.filters.size(), size_t{1});
+    QCOMPARE(p.lastSave.filters[0].description, std::string("Tabela Quenda (*.fdt)"));
     DataTable c1 = LoadTableFile(copy1.toStdString());
     QVERIFY(c1.Field(0).IsNumeric() && c1.Field(1).IsNumeric());
     QCOMPARE(c1.Number(0, 1), 2.5);
