@@ -2,6 +2,7 @@
 #include "anova/anova_table.h"
 
 #include "anova/anova_setup.h"
+#include "anova/error_validity.h"
 #include "core/distributions.h"
 #include "core/report_format.h"
 
@@ -9,9 +10,15 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace quenda {
+
+namespace {
+// A statistic that cannot be computed; the report prints the placeholder.
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+} // namespace
 
 // ---- cell sums
 
@@ -143,7 +150,7 @@ Var_Q_Anava LineSumOfSquares(const LineTerm& term, CellSums& sums) {
     }
     }
     // A line without degrees of freedom has no mean square.
-    row.qm = row.gl > 0 ? row.sq / row.gl : 0;
+    row.qm = row.gl > 0 ? row.sq / row.gl : kNaN;
     return row;
 }
 
@@ -165,29 +172,39 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
     Var_Q_Anava& residual = t.rows.back();
     residual.sq = t.total.sq - sq;
     residual.gl = t.total.gl - gl;
-    residual.qm = residual.gl >= 1 ? residual.sq / residual.gl : 0;
+    residual.qm = residual.gl >= 1 ? residual.sq / residual.gl : kNaN;
 
-    // F tests against the first error row at or below each row.
+    // F tests against the first error row at or below each row. There is no
+    // test for a line without degrees of freedom, nor against an error that
+    // has none or a mean square <= 0.
     for (int k = 0; k < n; ++k) {
         Var_Q_Anava& row = t.rows[static_cast<size_t>(k)];
         if (t.kinds[static_cast<size_t>(k)] == LineKind::Error) continue;
         const Var_Q_Anava& err = t.rows[static_cast<size_t>(t.ErrorRowOf(k))];
-        row.f = err.qm > 0 ? row.qm / err.qm : 999999999.0L;
+        if (row.gl <= 0 || !ErrorAllowsTests(err.gl, err.qm)) {
+            row.f = row.prf = kNaN;
+            continue;
+        }
+        row.f = row.qm / err.qm;
         if (row.f <= 0) row.f = 1e-11L;
-        if (row.gl > 0 && err.gl > 0)
-            row.prf =
-                row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
-        else
-            row.prf = 1e-6L;
+        row.prf = row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
         if (row.prf < 0) row.prf = 1e-6L;
     }
 
+    // The coefficient of variation of each error: undefined without a mean
+    // square (no degrees of freedom, or a negative one) or with a general mean of 0.
     t.cv.clear();
     for (int k = 0; k < n; ++k) {
         if (t.kinds[static_cast<size_t>(k)] != LineKind::Error) continue;
         const long double qm = t.rows[static_cast<size_t>(k)].qm;
-        t.cv.push_back(qm > 0 && t.med != 0 ? std::sqrt(qm) / t.med * 100 : 0);
+        t.cv.push_back(qm >= 0 && t.med != 0 ? std::sqrt(qm) / t.med * 100 : kNaN);
     }
+}
+
+bool AnovaTable::HasUntestedLines() const {
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (kinds[k] != LineKind::Error && std::isnan(rows[k].f)) return true;
+    return false;
 }
 
 // ---- balance
@@ -412,6 +429,9 @@ std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>
         s += "Obs.: delineamento desbalanceado; somas de quadrados calculadas pelo método para "
              "dados "
              "balanceados.\r\n";
+    if (t.HasUntestedLines())
+        s += "Obs.: sem Fc e Pr>Fc nas FV sem graus de liberdade ou cujo erro tem quadrado médio "
+             "ou graus de liberdade menores ou iguais a zero.\r\n";
     s += "\r\n";
     if (legend) {
         s += "Obs. Codificações usadas para as FV do quadro de ANAVA\r\n" + D + "\r\n";

@@ -51,6 +51,8 @@
 namespace quenda {
 
 // One row of the table.
+// A value that cannot be computed is NaN: qm without degrees of freedom, f and
+// prf without a test (see anova/error_validity.h).
 struct Var_Q_Anava {
     int gl = 0;
     long double sq = 0;
@@ -115,6 +117,9 @@ struct AnovaTable {
     // The error row of row k: the first row at or below it of kind Error.
     int ErrorRowOf(int row) const;
     int NumErros() const;
+    // Some line has no F test (f is NaN): it has no degrees of freedom, or its
+    // error has none or a mean square <= 0.
+    bool HasUntestedLines() const;
 };
 
 // Sum of squares and degrees of freedom of one line.

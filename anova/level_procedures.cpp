@@ -36,10 +36,9 @@ ProcedureContent Contrasts(const LineOption& option, LevelsInput& in, ProcedureT
     set.rh = in.rh;
     for (const auto& l : in.means)
         set.labels.push_back(ContrastLevelLabel(l.value));
-    // Without an error mean square no contrast has a variance to test it by;
-    // say so before the user types any.
-    if (!(in.error.qm > 0))
-        throw ProcedureError("quadrado médio do erro nulo: os contrastes não têm variância");
+    // Without a usable error (degrees of freedom and a positive mean square)
+    // no contrast has a variance to test it by; say so before the user types any.
+    if (!in.error.AllowsTests()) throw ProcedureError(kErrorAllowsNoTests);
     const size_t k = in.means.size();
     auto estimate = [&](const std::vector<long double>& a) {
         if (a.size() > k) {

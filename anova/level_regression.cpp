@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quenda {
 
@@ -18,6 +19,8 @@ const char* const kQualitativeRegression =
 namespace {
 
 using Value = std::optional<long double>;
+
+constexpr long double kNotComputed = std::numeric_limits<long double>::quiet_NaN();
 
 Value Finite(long double v) {
     return std::isfinite(v) ? Value(v) : std::nullopt;
@@ -223,6 +226,9 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
     long double previous = r.sst, dev = r.sst;
     const long double qm = error.qm;
     const int nu = error.gl;
+    // Without a usable error the estimates and sums of squares stand, but no
+    // standard error, t, F or probability can be computed.
+    const bool tests = error.AllowsTests();
     int estimated = 0;
     for (int i = 1; i <= p; ++i) {
         m.Sweep(i);
@@ -243,12 +249,12 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
             long double b = m.Get(j, y);
             if (j == 0) b += centre;
             const long double radicand = m.Get(j, j) * qm / rh;
-            const long double se = radicand > 0 ? std::sqrt(radicand) : 1e-8L;
+            const long double se = !tests ? kNotComputed : radicand > 0 ? std::sqrt(radicand) : 1e-8L;
             const long double t = b / se;
             model.estimate.push_back(b);
             model.standardError.push_back(se);
             model.t.push_back(t);
-            model.probT.push_back(2 * (1 - ProbT(nu, std::fabs(t))));
+            model.probT.push_back(tests ? 2 * (1 - ProbT(nu, std::fabs(t))) : kNotComputed);
         }
         const long double sst = r.sst == 0 ? 1e-5L : r.sst;
         model.r2 = 100 * (r.sst - dev) / sst;
@@ -267,17 +273,19 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
     }
 
     for (int i = 0; i < p; ++i) {
-        const long double fc = qm <= 0 ? 1e-5L : r.seqSS[static_cast<size_t>(i)] / qm;
-        long double pr = 1 - ProbF(1, nu, fc);
+        const long double fc = tests ? r.seqSS[static_cast<size_t>(i)] / qm : kNotComputed;
+        long double pr = tests ? 1 - ProbF(1, nu, fc) : kNotComputed;
         if (pr < 0) pr = 1e-4L;
         r.seqF.push_back(fc);
         r.seqP.push_back(pr);
     }
     r.lackDf = k - estimated;
     r.lackSS = dev;
-    r.lackMS = r.lackDf > 0 ? dev / r.lackDf : 0;
-    r.lackF = qm <= 0 ? 1e-5L : r.lackMS / qm;
-    r.lackP = r.lackDf > 0 ? 1 - ProbF(r.lackDf, nu, r.lackF) : 1e-5L;
+    // The model fits every level mean when it has as many parameters as there
+    // are levels: no deviation is left to test.
+    r.lackMS = r.lackDf > 0 ? dev / r.lackDf : kNotComputed;
+    r.lackF = tests && r.lackDf > 0 ? r.lackMS / qm : kNotComputed;
+    r.lackP = tests && r.lackDf > 0 ? 1 - ProbF(r.lackDf, nu, r.lackF) : kNotComputed;
     if (r.lackP < 0) r.lackP = 1e-4L;
     return r;
 }
@@ -289,7 +297,8 @@ std::string RenderLevelRegression(const LevelRegression& r, char sep) {
     std::string s = D + "\r\n";
     if (!r.inSplit) s += "Regressão para a FV " + r.variable + "\r\n" + D + "\r\n";
     s += "Média harmonica do número de repetições (r): " + FormatG(r.rh, sep) + "\r\n" +
-         "Erro padrão de cada média dessa FV: " + FormatG(std::sqrt(r.error.qm / r.rh), sep) +
+         "Erro padrão de cada média dessa FV: " +
+         FormatG(r.error.AllowsTests() ? std::sqrt(r.error.qm / r.rh) : kNotComputed, sep) +
          "\r\n" + D + "\r\n";
     for (size_t i = 0; i < r.terms.size(); ++i)
         s += "b" + std::to_string(i + 1) + " : " +
@@ -334,7 +343,10 @@ std::string RenderLevelRegression(const LevelRegression& r, char sep) {
          FormatF(r.lackMS, 18, 6) + " " + FormatF(r.lackF, 8, 3) + " " + FormatF(r.lackP, 8, 3) +
          "\r\n";
     s += "Erro               " + FormatF(r.error.gl, 4, 0) + " " + FormatF(r.error.sq, 18, 6) +
-         " " + FormatF(r.error.qm, 18, 6) + "\r\n" + D + "\r\n\r\n\r\n";
+         " " + FormatF(r.error.qm, 18, 6) + "\r\n" + D + "\r\n";
+    if (!r.error.AllowsTests())
+        s += std::string("Obs.: sem erro padrão, t, Fc e probabilidades: ") + kErrorAllowsNoTests + ".\r\n";
+    s += "\r\n\r\n";
     return s;
 }
 

@@ -135,6 +135,9 @@ void SnkTest(MeansTest& t, CriticalValues& cv) {
 } // namespace
 
 void RunMeansTest(MeansTest& t, long double alpha, CriticalValues& critical) {
+    // Every test of means measures differences in standard errors of the
+    // error; without a usable error none of them exists.
+    if (!t.error.AllowsTests()) throw ProcedureError(kErrorAllowsNoTests);
     const int k = static_cast<int>(t.means.size());
     if (const auto* method = FindSingleDifference(t.procedure)) {
         t.alpha = method->correctAlpha(alpha);

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "anova/anova_data.h"
+#include "anova/error_validity.h"
 
 #include <map>
 #include <stdexcept>
@@ -53,6 +54,7 @@ struct ErrorRow {
     int gl = 0;
     long double sq = 0;
     long double qm = 0;
+    bool AllowsTests() const { return ErrorAllowsTests(gl, qm); }
 };
 
 // Harmonic mean of the level counts, k / sum(1/n_L).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace quenda {
 
@@ -148,9 +149,13 @@ SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long doubl
             group.others = data.CellValues(groups, g);
             group.sq = ss - tg * tg / ng;
             group.gl = static_cast<int>(in.means.size()) - 1;
-            group.qm = group.gl >= 1 ? group.sq / group.gl : 0;
-            group.f = error.qm > 0 ? group.qm / error.qm : 1e99L;
-            group.p = GroupProbability(group.gl, error.gl, group.f);
+            // No F test for a group with a single level, nor against an
+            // error without degrees of freedom or with a mean square <= 0.
+            constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+            group.qm = group.gl >= 1 ? group.sq / group.gl : kNaN;
+            const bool tested = group.gl >= 1 && error.AllowsTests();
+            group.f = tested ? group.qm / error.qm : kNaN;
+            group.p = tested ? GroupProbability(group.gl, error.gl, group.f) : kNaN;
 
             in.variable = split.name;
             in.textVariable = split.text;
@@ -221,6 +226,10 @@ std::string RenderSplitAnalysis(const SplitAnalysis& a, char sep) {
              FormatF(g.p, 5, 4) + "\r\n";
     s += PadRight("Erro    ", 19) + " " + FormatI(a.error.gl, 4) + " " + Big(a.error.sq, 18, 6) +
          " " + Big(a.error.qm, 17, 6) + "\r\n";
+    if (!a.error.AllowsTests())
+        s += D + "\r\n" + "Obs.: sem Fc e Pr>Fc: " + kErrorAllowsNoTests + ".\r\n";
+    else if (std::any_of(a.groups.begin(), a.groups.end(), [](const SplitGroup& g) { return g.gl < 1; }))
+        s += D + "\r\n" + "Obs.: sem Fc e Pr>Fc nos grupos de um só nível (sem graus de liberdade).\r\n";
 
     std::string legend =
         "Codificação usada para o desdobramento\r\n" + Wrap("cod. ", a.others) + "\r\n";

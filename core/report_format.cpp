@@ -55,16 +55,15 @@ void dropNegativeZero(std::string& s) {
     s.insert(s.begin(), ' ');
 }
 
-std::string nonFinite(long double x) {
-    if (std::isnan(x)) return "NAN";
-    return x > 0 ? "INF" : "-INF";
-}
+// A value that could not be computed (NaN) or overflowed prints as the
+// reports' placeholder, never as NAN or INF.
+constexpr const char* kNotComputed = ".";
 
 } // namespace
 
 std::string FormatF(long double x, int width, int decimals) {
     CNumericLocale cLocale;
-    if (!std::isfinite(x)) return PadLeft(nonFinite(x), width);
+    if (!std::isfinite(x)) return PadLeft(kNotComputed, width);
     if (decimals < 0) decimals = 0;
     std::string s = printfLong("%*.*Lf", width, decimals, x);
     dropNegativeZero(s);
@@ -77,7 +76,7 @@ std::string FormatF(long double x, int width, int decimals) {
 std::string FormatE(long double x, int width) {
     CNumericLocale cLocale;
     if (width < 10) width = 10;
-    if (!std::isfinite(x)) return PadLeft(nonFinite(x), width);
+    if (!std::isfinite(x)) return PadLeft(kNotComputed, width);
     const int digits = width - 9;
     // printf gives at least two exponent digits; rebuild the exponent with four.
     char buf[128];
@@ -105,7 +104,7 @@ std::string FormatI(long long n, int width) {
 
 std::string FormatGeneral(long double x, int digits, char decimalSeparator) {
     CNumericLocale cLocale;
-    if (!std::isfinite(x)) return nonFinite(x);
+    if (!std::isfinite(x)) return kNotComputed;
     if (x == 0) return "0";
     if (digits < 1) digits = 1;
     // Round to `digits` significant digits first; the notation depends on the

@@ -22,7 +22,10 @@
 //                     `digits` significant digits.
 //
 // Values are rounded only here, at the moment they are printed; results keep
-// full extended precision.
+// full extended precision. A value that could not be computed is NaN in the
+// results and prints, in every format, as the placeholder "." (right-aligned
+// in the field); an infinite one prints the same way. A report never shows
+// NAN or INF.
 #pragma once
 
 #include <string>

@@ -133,13 +133,15 @@ TEST(RegressionFit, CollinearTermOnThreeLevels) {
         EXPECT_TRUE(Near(r.seqSS[0], 100, 1e-12));
         EXPECT_TRUE(Near(r.seqSS[1], 4.0L / 3, 1e-9)); // cancellation of 101.33 - 100
         EXPECT_EQ(r.lackDf, 0);
-        EXPECT_EQ(r.lackP, 1e-5L);
+        EXPECT_TRUE(std::isnan(r.lackF) && std::isnan(r.lackP)); // no deviation left to test
         for (size_t L = 0; L < 3; ++L)
             EXPECT_TRUE(Near(r.models[2].fitted[L], r.means[L], 1e-12)) << L;
         const std::string s = RenderLevelRegression(r, '.');
         EXPECT_NE(s.find("Parâmetro(s) 3 colinear(es) - XX é singular\r\n"), std::string::npos);
         EXPECT_NE(s.find("\r\nb3                    0 "), std::string::npos);
-        EXPECT_NE(s.find("\r\nDesvio                0 "), std::string::npos);
+        EXPECT_NE(s.find("\r\nDesvio                0           0.000000                  .        .        .\r\n"),
+                  std::string::npos)
+            << s;
     }
 }
 

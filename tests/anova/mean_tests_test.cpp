@@ -122,11 +122,17 @@ TEST(SingleDifference, CriticalValues) {
 
 TEST(SingleDifference, DegenerateErrors) {
     CriticalValues cv;
-    // No error degrees of freedom: DMS 0, only equal means share a group.
-    MeansTest t = MakeTest(1, {4, 4, 6}, 0, 0);
-    RunMeansTest(t, 0.05L, cv);
-    EXPECT_EQ(t.dms, 0);
-    EXPECT_EQ(t.tracos, (Groups{{1, 2}, {3, 3}}));
+    // An error without degrees of freedom, or with a mean square <= 0 (zero,
+    // or negative from negative sums of squares), tests no means.
+    struct Degenerate {
+        int gl;
+        long double qm;
+    };
+    for (const Degenerate d : {Degenerate{0, 0}, Degenerate{0, 2}, Degenerate{3, 0}, Degenerate{3, -1}})
+        for (int proc : {1, 2, 3, 4, 5}) {
+            MeansTest t = MakeTest(proc, {4, 4, 6}, d.gl, d.qm);
+            EXPECT_THROW(RunMeansTest(t, 0.05L, cv), ProcedureError) << proc << " " << d.gl;
+        }
     // A single level: one group in every test.
     for (int proc : {1, 2, 3, 4, 5}) {
         MeansTest one = MakeTest(proc, {4}, 5, 1);
@@ -134,9 +140,6 @@ TEST(SingleDifference, DegenerateErrors) {
         EXPECT_EQ(one.tracos, (Groups{{1, 1}})) << proc;
         EXPECT_TRUE(one.snk.empty());
     }
-    // A negative error mean square (from negative sums of squares) fails.
-    MeansTest neg = MakeTest(1, {1, 2}, 3, -1);
-    EXPECT_THROW(RunMeansTest(neg, 0.05L, cv), ProcedureError);
 }
 
 TEST(Snk, GroupsAndRanges) {

@@ -326,25 +326,28 @@ TEST(RunChecks, ResponseWithoutValues) {
 }
 
 TEST(EdgeCases, EqualResponsesAndASingleLevel) {
+    // Equal responses leave the error with a mean square of 0: no F test
+    // exists (it used to print F = 1.0E+0009 and Pr>Fc = 0.0000, "highly
+    // significant" for constant data). A single level has no degrees of
+    // freedom, so no mean square and no test either.
     const auto t =
         MakeTable({Num("T", {1, 1, 2, 2}), Num("S", {5, 5, 5, 5}), Num("Y", {3, 3, 3, 3})});
     ScriptedPrompter p;
     const auto r = RunAnova(t, MakeOptions({"T", "S"}, "Y"), p);
     const auto& tab = r.analyses.at(0).table;
-    EXPECT_EQ(tab.rows[0].f, 999999999.0L);
+    EXPECT_TRUE(std::isnan(tab.rows[0].f) && std::isnan(tab.rows[0].prf));
     EXPECT_EQ(tab.rows[1].gl, 0); // a single level
-    EXPECT_EQ(tab.rows[1].prf, 1e-6L);
+    EXPECT_TRUE(std::isnan(tab.rows[1].qm) && std::isnan(tab.rows[1].prf));
     EXPECT_EQ(tab.cv[0], 0);
     const std::string text = RenderAnova(r, '.');
-    EXPECT_NE(
-        text.find(
-            "T                       1  0.000000000E+0000  0.00000000E+0000  1.0E+0009 0.0000\r\n"),
-        std::string::npos)
+    EXPECT_NE(text.find("T                       1  0.000000000E+0000  0.00000000E+0000          .     .\r\n"),
+              std::string::npos)
         << text;
-    EXPECT_NE(
-        text.find(
-            "S                       0  0.000000000E+0000  0.00000000E+0000  1.0E+0009 0.0000\r\n"),
-        std::string::npos);
+    EXPECT_NE(text.find("S                       0  0.000000000E+0000                 .          .     .\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("Obs.: sem Fc e Pr>Fc nas FV sem graus de liberdade ou cujo erro tem quadrado "
+                        "médio ou graus de liberdade menores ou iguais a zero.\r\n"),
+              std::string::npos);
 }
 
 // ---- the report does not depend on the order of the records

@@ -227,25 +227,51 @@ TEST(SplitAnalysis, NestedLineAndEqualResponses) {
 }
 
 TEST(SplitAnalysis, ASingleLevelAndAZeroError) {
-    // One observation per cell: the residual has no degrees of freedom and
-    // QM = 0, so F = 1e99 (printed in E(10)) and P = 1e-6. A group with a
-    // single level of the split variable has GL = 0 and P = 1e-6.
-    const DataTable t = test::MakeTable(
-        {test::Num("A", {1, 1, 2}), test::Num("B", {1, 2, 1}), test::Num("Y", {2, 5, 4})});
-    const auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 0, 0.05L, 2}});
-    ScriptedPrompter p;
-    const auto r = RunAnova(t, o, p);
-    const auto& split = SplitOf(r, 0);
-    ASSERT_EQ(split.groups.size(), 2u);
-    EXPECT_EQ(split.groups[0].f, 1e99L);
-    EXPECT_EQ(split.groups[0].p, 1e-6L);
-    EXPECT_EQ(split.groups[1].gl, 0);
-    EXPECT_EQ(split.groups[1].qm, 0);
-    EXPECT_EQ(split.groups[1].p, 1e-6L);
-    const std::string s = RenderAnova(r, '.');
-    EXPECT_NE(s.find("B                /1    1           4.500000          4.500000  1.0E+0099 "
-                     "0.0000\r\n"),
-              std::string::npos);
+    // One observation per cell: the residual has no degrees of freedom, so no
+    // group has an F test; a group with a single level of the split variable
+    // has no degrees of freedom and no mean square.
+    {
+        const DataTable t = test::MakeTable(
+            {test::Num("A", {1, 1, 2}), test::Num("B", {1, 2, 1}), test::Num("Y", {2, 5, 4})});
+        const auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 0, 0.05L, 2}});
+        ScriptedPrompter p;
+        const auto r = RunAnova(t, o, p);
+        const auto& split = SplitOf(r, 0);
+        ASSERT_EQ(split.groups.size(), 2u);
+        EXPECT_TRUE(std::isnan(split.groups[0].f) && std::isnan(split.groups[0].p));
+        EXPECT_EQ(split.groups[1].gl, 0);
+        EXPECT_TRUE(std::isnan(split.groups[1].qm) && std::isnan(split.groups[1].p));
+        const std::string s = RenderAnova(r, '.');
+        EXPECT_NE(s.find("B                /1    1           4.500000          4.500000          .     .\r\n"),
+                  std::string::npos)
+            << s;
+        EXPECT_NE(s.find("Obs.: sem Fc e Pr>Fc: o erro tem quadrado médio ou graus de liberdade menores "
+                         "ou iguais a zero.\r\n"),
+                  std::string::npos);
+    }
+    // With a usable error only the single-level group goes untested. R:
+    // anova(lm(Y ~ A*B)) on these data: B within A = 1 has SS 9 and
+    // F = 9 / 0.5 = 18 on 1 and 3 df, pf(18, 1, 3, lower = FALSE) = 0.02398.
+    {
+        const DataTable t = test::MakeTable({test::Num("A", {1, 1, 1, 1, 2, 2}),
+                                             test::Num("B", {1, 1, 2, 2, 1, 1}),
+                                             test::Num("Y", {2, 3, 5, 6, 4, 5})});
+        const auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 0, 0.05L, 2}});
+        ScriptedPrompter p;
+        const auto r = RunAnova(t, o, p);
+        const auto& split = SplitOf(r, 0);
+        ASSERT_EQ(split.groups.size(), 2u);
+        EXPECT_TRUE(Near(split.groups[0].f, 18, 1e-15L));
+        EXPECT_TRUE(Near(split.groups[0].p, 0.02398119979L, 1e-9L));
+        EXPECT_EQ(split.groups[1].gl, 0);
+        EXPECT_TRUE(std::isnan(split.groups[1].f));
+        const std::string s = RenderAnova(r, '.');
+        EXPECT_NE(s.find("B                /2    0           0.000000                 .          .     .\r\n"),
+                  std::string::npos)
+            << s;
+        EXPECT_NE(s.find("Obs.: sem Fc e Pr>Fc nos grupos de um só nível (sem graus de liberdade).\r\n"),
+                  std::string::npos);
+    }
 }
 
 TEST(SplitAnalysis, MissingValuesAndEmptyCellsAreLeftOut) {
@@ -331,18 +357,17 @@ TEST(SplitAnalysis, RegressionProblemsWithinGroups) {
 }
 
 TEST(SplitAnalysis, AFailureDiscardsItsTextAndSaysWhy) {
-    // No replication: the error is 0 on 0 df. Scott-Knott in group 1 (means
-    // 1, 2, 3) divides; in group 2 all means are 2 and the test divides zero
-    // by zero. The split analysis ends: nothing of its groups is printed,
+    // No replication: the error is 0 on 0 df, so no test of means exists. The
+    // split analysis of A*B ends at its first group: nothing of it is printed,
     // the report says why, the line's remaining options are skipped, and the
-    // next line's split analysis is unaffected. (C has a single level, so
-    // C*A adds nothing to the table.)
+    // next line's split analysis (without a test of means) is unaffected.
+    // (C has a single level, so C*A adds nothing to the table.)
     const DataTable t =
         test::MakeTable({test::Num("A", {1, 1, 1, 2, 2, 2}), test::Num("B", {1, 2, 3, 1, 2, 3}),
                          test::Num("C", {1, 1, 1, 1, 1, 1}), test::Num("Y", {1, 2, 3, 2, 2, 2})});
     const auto o =
         test::MakeOptions({"A", "B", "A*B", "C*A"}, "Y",
-                          {{"A*B", 5, 0.05L, 2}, {"A*B", 1, 0.05L, 2}, {"C*A", 4, 0.05L, 2}});
+                          {{"A*B", 5, 0.05L, 2}, {"A*B", 1, 0.05L, 2}, {"C*A", 0, 0.05L, 2}});
     ScriptedPrompter p;
     const auto r = RunAnova(t, o, p);
     EXPECT_EQ(p.Messages(), std::vector<std::string>{"Arquivo com prováveis campos em branco!"});
@@ -350,19 +375,16 @@ TEST(SplitAnalysis, AFailureDiscardsItsTextAndSaysWhy) {
     ASSERT_EQ(blocks.size(), 2u); // the second option of A*B was skipped
     const auto& failed = SplitOf(r, 0);
     EXPECT_TRUE(failed.groups.empty());
-    EXPECT_EQ(failed.failedGroup, 2);
+    EXPECT_EQ(failed.failedGroup, 1);
     EXPECT_EQ(SplitOf(r, 1).line, "C*A");
     EXPECT_EQ(SplitOf(r, 1).groups.size(), 1u);
     const std::string s = RenderAnova(r, '.');
     EXPECT_NE(s.find("Obs.: o desdobramento de B na FV A*B não pôde ser concluído (codificação "
-                     "2): divisão por zero no teste de Scott-Knott.\r\n"),
+                     "1): o erro tem quadrado médio ou graus de liberdade menores ou iguais a zero.\r\n"),
               std::string::npos);
-    // Nothing staged by the failed split analysis leaks into the report.
     EXPECT_EQ(s.find("Teste de Scott-Knott (1974) para o"), std::string::npos);
     EXPECT_EQ(s.find("desdobramento de B dentro da codificação"), std::string::npos);
-    EXPECT_NE(s.find("Teste de t de Student (LSD) para o \r\ndesdobramento de A dentro da "
-                     "codificação:"),
-              std::string::npos);
+    EXPECT_NE(s.find("Análise do desdobramento de A dentro de cada nível de:"), std::string::npos);
 }
 
 TEST(SplitAnalysis, AComplexVarianceThatNamesNoErrorFails) {

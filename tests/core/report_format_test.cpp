@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quenda {
 namespace {
 
@@ -35,6 +37,17 @@ TEST(ReportFormat, Scientific) {
     EXPECT_EQ(FormatE(0.0L, 12), " 0.000E+0000");
     EXPECT_EQ(FormatE(12345.678L, 18), " 1.234567800E+0004");
     EXPECT_EQ(FormatE(-0.0L, 10), " 0.0E+0000");
+}
+
+TEST(ReportFormat, WhatCouldNotBeComputedPrintsThePlaceholder) {
+    for (const long double x : {std::numeric_limits<long double>::quiet_NaN(),
+                                std::numeric_limits<long double>::infinity(),
+                                -std::numeric_limits<long double>::infinity()}) {
+        EXPECT_EQ(FormatF(x, 10, 3), "         .");
+        EXPECT_EQ(FormatE(x, 12), "           .");
+        EXPECT_EQ(FormatG(x, ','), ".");
+        EXPECT_EQ(FormatGeneral(x, 18, '.'), ".");
+    }
 }
 
 TEST(ReportFormat, Integer) {
