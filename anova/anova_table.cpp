@@ -187,7 +187,8 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
         }
         row.f = row.qm / err.qm;
         if (row.f <= 0) row.f = 1e-11L;
-        row.prf = row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
+        row.prf =
+            row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
         if (row.prf < 0) row.prf = 1e-6L;
     }
 

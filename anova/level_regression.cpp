@@ -249,7 +249,9 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
             long double b = m.Get(j, y);
             if (j == 0) b += centre;
             const long double radicand = m.Get(j, j) * qm / rh;
-            const long double se = !tests ? kNotComputed : radicand > 0 ? std::sqrt(radicand) : 1e-8L;
+            const long double se = !tests         ? kNotComputed
+                                   : radicand > 0 ? std::sqrt(radicand)
+                                                  : 1e-8L;
             const long double t = b / se;
             model.estimate.push_back(b);
             model.standardError.push_back(se);
@@ -345,7 +347,8 @@ std::string RenderLevelRegression(const LevelRegression& r, char sep) {
     s += "Erro               " + FormatF(r.error.gl, 4, 0) + " " + FormatF(r.error.sq, 18, 6) +
          " " + FormatF(r.error.qm, 18, 6) + "\r\n" + D + "\r\n";
     if (!r.error.AllowsTests())
-        s += std::string("Obs.: sem erro padrão, t, Fc e probabilidades: ") + kErrorAllowsNoTests + ".\r\n";
+        s += std::string("Obs.: sem erro padrão, t, Fc e probabilidades: ") + kErrorAllowsNoTests +
+             ".\r\n";
     s += "\r\n\r\n";
     return s;
 }

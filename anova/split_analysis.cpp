@@ -228,8 +228,10 @@ std::string RenderSplitAnalysis(const SplitAnalysis& a, char sep) {
          " " + Big(a.error.qm, 17, 6) + "\r\n";
     if (!a.error.AllowsTests())
         s += D + "\r\n" + "Obs.: sem Fc e Pr>Fc: " + kErrorAllowsNoTests + ".\r\n";
-    else if (std::any_of(a.groups.begin(), a.groups.end(), [](const SplitGroup& g) { return g.gl < 1; }))
-        s += D + "\r\n" + "Obs.: sem Fc e Pr>Fc nos grupos de um só nível (sem graus de liberdade).\r\n";
+    else if (std::any_of(a.groups.begin(), a.groups.end(),
+                         [](const SplitGroup& g) { return g.gl < 1; }))
+        s += D + "\r\n" +
+             "Obs.: sem Fc e Pr>Fc nos grupos de um só nível (sem graus de liberdade).\r\n";
 
     std::string legend =
         "Codificação usada para o desdobramento\r\n" + Wrap("cod. ", a.others) + "\r\n";

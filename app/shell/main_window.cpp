@@ -123,7 +123,8 @@ void TQuenda1::BuildMenu() {
 
     // A top-level item without a submenu.
     QAction* relatorio = bar->addAction(QStringLiteral("&Relatório"));
-    connect(relatorio, &QAction::triggered, this, [this] { RunGuarded(*prompter_, [this] { Relatorio(); }); });
+    connect(relatorio, &QAction::triggered, this,
+            [this] { RunGuarded(*prompter_, [this] { Relatorio(); }); });
 
     QMenu* auxilio = bar->addMenu(QStringLiteral("Au&xílio"));
     item(auxilio, QStringLiteral("&Conteúdo"), [this] { Conteudo(); });

@@ -64,7 +64,8 @@ TEST(GoldenReports, MatchTheKeptReports) {
         const auto at = expected.find("@DATA@");
         ASSERT_NE(at, std::string::npos) << c.name;
         expected.replace(at, 6, fs::weakly_canonical(dir / c.data).string());
-        EXPECT_EQ(GoldenDifference(out.str(), expected, testing_util::kLongDoubleGolden), "") << c.name;
+        EXPECT_EQ(GoldenDifference(out.str(), expected, testing_util::kLongDoubleGolden), "")
+            << c.name;
     }
 }
 

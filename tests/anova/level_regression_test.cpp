@@ -139,7 +139,8 @@ TEST(RegressionFit, CollinearTermOnThreeLevels) {
         const std::string s = RenderLevelRegression(r, '.');
         EXPECT_NE(s.find("Parâmetro(s) 3 colinear(es) - XX é singular\r\n"), std::string::npos);
         EXPECT_NE(s.find("\r\nb3                    0 "), std::string::npos);
-        EXPECT_NE(s.find("\r\nDesvio                0           0.000000                  .        .        .\r\n"),
+        EXPECT_NE(s.find("\r\nDesvio                0           0.000000                  .        "
+                         ".        .\r\n"),
                   std::string::npos)
             << s;
     }

@@ -128,7 +128,8 @@ TEST(SingleDifference, DegenerateErrors) {
         int gl;
         long double qm;
     };
-    for (const Degenerate d : {Degenerate{0, 0}, Degenerate{0, 2}, Degenerate{3, 0}, Degenerate{3, -1}})
+    for (const Degenerate d :
+         {Degenerate{0, 0}, Degenerate{0, 2}, Degenerate{3, 0}, Degenerate{3, -1}})
         for (int proc : {1, 2, 3, 4, 5}) {
             MeansTest t = MakeTest(proc, {4, 4, 6}, d.gl, d.qm);
             EXPECT_THROW(RunMeansTest(t, 0.05L, cv), ProcedureError) << proc << " " << d.gl;

@@ -340,14 +340,19 @@ TEST(EdgeCases, EqualResponsesAndASingleLevel) {
     EXPECT_TRUE(std::isnan(tab.rows[1].qm) && std::isnan(tab.rows[1].prf));
     EXPECT_EQ(tab.cv[0], 0);
     const std::string text = RenderAnova(r, '.');
-    EXPECT_NE(text.find("T                       1  0.000000000E+0000  0.00000000E+0000          .     .\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "T                       1  0.000000000E+0000  0.00000000E+0000          .     .\r\n"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("S                       0  0.000000000E+0000                 .          .     .\r\n"),
-              std::string::npos);
-    EXPECT_NE(text.find("Obs.: sem Fc e Pr>Fc nas FV sem graus de liberdade ou cujo erro tem quadrado "
-                        "médio ou graus de liberdade menores ou iguais a zero.\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "S                       0  0.000000000E+0000                 .          .     .\r\n"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find("Obs.: sem Fc e Pr>Fc nas FV sem graus de liberdade ou cujo erro tem quadrado "
+                  "médio ou graus de liberdade menores ou iguais a zero.\r\n"),
+        std::string::npos);
 }
 
 // ---- the report does not depend on the order of the records

@@ -242,20 +242,22 @@ TEST(SplitAnalysis, ASingleLevelAndAZeroError) {
         EXPECT_EQ(split.groups[1].gl, 0);
         EXPECT_TRUE(std::isnan(split.groups[1].qm) && std::isnan(split.groups[1].p));
         const std::string s = RenderAnova(r, '.');
-        EXPECT_NE(s.find("B                /1    1           4.500000          4.500000          .     .\r\n"),
+        EXPECT_NE(s.find("B                /1    1           4.500000          4.500000          . "
+                         "    .\r\n"),
                   std::string::npos)
             << s;
-        EXPECT_NE(s.find("Obs.: sem Fc e Pr>Fc: o erro tem quadrado médio ou graus de liberdade menores "
-                         "ou iguais a zero.\r\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            s.find("Obs.: sem Fc e Pr>Fc: o erro tem quadrado médio ou graus de liberdade menores "
+                   "ou iguais a zero.\r\n"),
+            std::string::npos);
     }
     // With a usable error only the single-level group goes untested. R:
     // anova(lm(Y ~ A*B)) on these data: B within A = 1 has SS 9 and
     // F = 9 / 0.5 = 18 on 1 and 3 df, pf(18, 1, 3, lower = FALSE) = 0.02398.
     {
-        const DataTable t = test::MakeTable({test::Num("A", {1, 1, 1, 1, 2, 2}),
-                                             test::Num("B", {1, 1, 2, 2, 1, 1}),
-                                             test::Num("Y", {2, 3, 5, 6, 4, 5})});
+        const DataTable t =
+            test::MakeTable({test::Num("A", {1, 1, 1, 1, 2, 2}), test::Num("B", {1, 1, 2, 2, 1, 1}),
+                             test::Num("Y", {2, 3, 5, 6, 4, 5})});
         const auto o = test::MakeOptions({"A", "B", "A*B"}, "Y", {{"A*B", 0, 0.05L, 2}});
         ScriptedPrompter p;
         const auto r = RunAnova(t, o, p);
@@ -266,11 +268,13 @@ TEST(SplitAnalysis, ASingleLevelAndAZeroError) {
         EXPECT_EQ(split.groups[1].gl, 0);
         EXPECT_TRUE(std::isnan(split.groups[1].f));
         const std::string s = RenderAnova(r, '.');
-        EXPECT_NE(s.find("B                /2    0           0.000000                 .          .     .\r\n"),
+        EXPECT_NE(s.find("B                /2    0           0.000000                 .          . "
+                         "    .\r\n"),
                   std::string::npos)
             << s;
-        EXPECT_NE(s.find("Obs.: sem Fc e Pr>Fc nos grupos de um só nível (sem graus de liberdade).\r\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            s.find("Obs.: sem Fc e Pr>Fc nos grupos de um só nível (sem graus de liberdade).\r\n"),
+            std::string::npos);
     }
 }
 
@@ -379,9 +383,10 @@ TEST(SplitAnalysis, AFailureDiscardsItsTextAndSaysWhy) {
     EXPECT_EQ(SplitOf(r, 1).line, "C*A");
     EXPECT_EQ(SplitOf(r, 1).groups.size(), 1u);
     const std::string s = RenderAnova(r, '.');
-    EXPECT_NE(s.find("Obs.: o desdobramento de B na FV A*B não pôde ser concluído (codificação "
-                     "1): o erro tem quadrado médio ou graus de liberdade menores ou iguais a zero.\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        s.find("Obs.: o desdobramento de B na FV A*B não pôde ser concluído (codificação "
+               "1): o erro tem quadrado médio ou graus de liberdade menores ou iguais a zero.\r\n"),
+        std::string::npos);
     EXPECT_EQ(s.find("Teste de Scott-Knott (1974) para o"), std::string::npos);
     EXPECT_EQ(s.find("desdobramento de B dentro da codificação"), std::string::npos);
     EXPECT_NE(s.find("Análise do desdobramento de A dentro de cada nível de:"), std::string::npos);

@@ -40,11 +40,11 @@ void OnNextModal(std::function<void(QWidget*)> action) {
 
 // The calculators print long double results with 18 or 19 digits, whose last ones differ
 // between processors: the text must match, those numbers only within kLongDoubleGolden.
-#define COMPARE_GOLDEN(got, golden)                                                                        \
-    do {                                                                                                   \
-        const std::string difference_ =                                                                    \
-            testing_util::GoldenDifference(got, golden, testing_util::kLongDoubleGolden);                  \
-        QVERIFY2(difference_.empty(), difference_.c_str());                                                \
+#define COMPARE_GOLDEN(got, golden)                                                                \
+    do {                                                                                           \
+        const std::string difference_ =                                                            \
+            testing_util::GoldenDifference(got, golden, testing_util::kLongDoubleGolden);          \
+        QVERIFY2(difference_.empty(), difference_.c_str());                                        \
     } while (false)
 
 std::string Golden(const char* name) {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
