@@ -79,8 +79,7 @@ void AnovaBlock(const BootstrapResult& r, std::string& out) {
                                ? FormatF(100 * std::sqrt(a.msError) / a.grandMean, 10, 4)
                                : PadLeft("-", 10);
     Line(out, "Média geral:  " + FormatF(a.grandMean, 19, 10) + "         CV: " + " " + cv);
-    Line(out, "Obs.: P-valores de bootstrap = (c + 1)/(n + 1), c dos n valores reamostrados >= "
-              "observado.");
+    Line(out, "Obs.: P-valores = (c+1)/(n+1): c dos n valores reamostrados >= o observado.");
     out += kDash + "\r\n\r\n";
     out += "Resultado das comparações múltiplas via bootstrap\r\n\r\n";
     out += kDash + "\r\n\r\n";
