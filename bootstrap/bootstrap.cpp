@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 namespace quenda {
 
@@ -381,18 +382,19 @@ std::optional<BootstrapResult> RunBootstrap(const DataTable& table, const Bootst
     // or response cell take no part.
     std::vector<std::vector<double>> obs;
     std::vector<std::string> names;
+    std::unordered_map<std::string, size_t> index;
     for (int rec = 0; rec < table.RecordCount(); ++rec) {
         if (table.IsNull(rec, cls) || table.IsNull(rec, resp)) {
             ++r.skippedRecords;
             continue;
         }
         const std::string name = TreatmentName(table, rec, cls, options.decimals);
-        size_t t = std::find(names.begin(), names.end(), name) - names.begin();
-        if (t == names.size()) {
+        const auto [it, added] = index.try_emplace(name, names.size());
+        if (added) {
             names.push_back(name);
             obs.emplace_back();
         }
-        obs[t].push_back(table.Number(rec, resp));
+        obs[it->second].push_back(table.Number(rec, resp));
     }
     const int k = static_cast<int>(names.size());
     if (k < 2) {
@@ -407,6 +409,17 @@ std::optional<BootstrapResult> RunBootstrap(const DataTable& table, const Bootst
         return std::nullopt;
     }
 
+    // The SNK-like procedure keeps B values for every number of means; bound
+    // that store (16 bytes a value) instead of failing to allocate it.
+    constexpr long long kMaxStoredRanges = 25000000;
+    if (options.procedure == BootstrapProcedure::Snk &&
+        static_cast<long long>(k - 1) * options.resamples > kMaxStoredRanges) {
+        prompter.Message(
+            "Com " + std::to_string(k) +
+            " tratamentos o número de reamostragem de bootstrap do SNK deve ser no máximo " +
+            std::to_string(kMaxStoredRanges / (k - 1)) + ".");
+        return std::nullopt;
+    }
     if (options.procedure == BootstrapProcedure::Control) {
         std::string wanted = options.control;
         if (table.Field(cls).IsNumeric()) {

@@ -160,6 +160,8 @@ TEST(BootstrapRun, RefusesWhatCannotBeAnalysed) {
     auto sameColumn = Options(BootstrapProcedure::Tukey);
     sameColumn.responseField = 0;
     auto fewResamples = Options(BootstrapProcedure::Tukey, 19);
+    std::vector<std::vector<double>> thirty(30, std::vector<double>{1, 2});
+    auto bigSnk = Options(BootstrapProcedure::Snk, 1000000);
     const Case cases[] = {
         {"no table", DataTable{}, Options(BootstrapProcedure::Tukey), kBootstrapNoTable},
         {"one treatment", Layout({{1, 2, 3}}), Options(BootstrapProcedure::Tukey),
@@ -172,6 +174,7 @@ TEST(BootstrapRun, RefusesWhatCannotBeAnalysed) {
         {"class as response", good, sameColumn, "diferente da classificatória"},
         {"text response", textResponse, Options(BootstrapProcedure::Tukey), "não é numérica"},
         {"B below 1/alpha", good, fewResamples, "inteiro de 20 a 1000000"},
+        {"SNK store too large", Layout(thirty), bigSnk, "no máximo 862068"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,11 +332,11 @@ TEST(BootstrapProperties, TwoTreatmentsFAndPairAgree) {
     for (auto p :
          {BootstrapProcedure::Tukey, BootstrapProcedure::Snk, BootstrapProcedure::Control}) {
         const auto r = MustRun(Layout(Normal(gen, {0, 0.8}, 6)), Options(p, 1999, 3));
-        const int other = p == BootstrapProcedure::Control ? 1 : 1;
-        EXPECT_EQ(r.PF(), r.PAdjusted(0, other));
-        if (p != BootstrapProcedure::Control) {
-            // With two treatments SNK and Tukey group alike.
-            ASSERT_EQ(r.qRange.size() + (p == BootstrapProcedure::Tukey ? 1 : 0), 1u);
+        EXPECT_EQ(r.PF(), r.PAdjusted(0, 1));
+        // With two treatments the SNK-like range of 2 means is the maximum,
+        // so SNK and Tukey group alike.
+        if (p == BootstrapProcedure::Snk) {
+            EXPECT_EQ(r.qRange.at(0), r.qMax);
         }
     }
 }
