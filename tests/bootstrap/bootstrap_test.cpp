@@ -328,13 +328,17 @@ TEST(BootstrapProperties, HoldForEveryProcedure) {
 }
 
 TEST(BootstrapProperties, TwoTreatmentsFAndPairAgree) {
-    std::mt19937 gen(11);
+    // With two treatments F, the pair's studentized difference and the
+    // maximum are monotone functions of each other, and the pooled
+    // differences are the maxima; three counting paths must agree. Small
+    // integer data make ties between resampled and observed values common.
+    const auto data = Layout({{3, 4, 4, 5, 6}, {5, 6, 6, 7, 7, 8}});
     for (auto p :
          {BootstrapProcedure::Tukey, BootstrapProcedure::Snk, BootstrapProcedure::Control}) {
-        const auto r = MustRun(Layout(Normal(gen, {0, 0.8}, 6)), Options(p, 1999, 3));
+        const auto r = MustRun(data, Options(p, 1999, 3));
         EXPECT_EQ(r.PF(), r.PAdjusted(0, 1));
-        // With two treatments the SNK-like range of 2 means is the maximum,
-        // so SNK and Tukey group alike.
+        EXPECT_EQ(r.PCorrected(0, 1), r.PAdjusted(0, 1));
+        // The SNK-like range of 2 means is the maximum, so SNK and Tukey group alike.
         if (p == BootstrapProcedure::Snk) {
             EXPECT_EQ(r.qRange.at(0), r.qMax);
         }
