@@ -13,78 +13,61 @@ namespace quenda::cli {
 
 namespace {
 
-// A JSON value as the text a user would type in the window's box, so that
-// the window's reading rules apply to it unchanged.
-std::string AsTypedText(const nlohmann::json& v, const std::string& what) {
-    if (v.is_number_integer()) return v.dump();
-    if (v.is_number()) return ShortestNumberText(v.get<double>());
-    if (v.is_string()) return v.get<std::string>();
-    throw BadInput(what + " deve ser um número");
+constexpr Choice<BootstrapProcedure> kProcedures[] = {
+    {"tukey", BootstrapProcedure::Tukey},
+    {"snk", BootstrapProcedure::Snk},
+    {"scott-knott", BootstrapProcedure::ScottKnott},
+    {"control", BootstrapProcedure::Control},
+};
+
+// A number checked by the field reader and handed on as the text a user
+// would type in the window's box, so that the window's rules (defaults,
+// limits, the range of B) apply to it unchanged.
+std::string RealText(const nlohmann::json& v, const std::string& where) {
+    ReadReal(v, where);
+    return ShortestNumberText(v.get<double>());
 }
 
 } // namespace
 
 int RunBootstrapComparisons(const nlohmann::json& spec, RunContext& ctx) {
+    const std::string where = "bootstrap";
     RequireKnownKeys(spec,
                      {"analysis", "data", "class", "responses", "procedure", "control", "resamples",
                       "alpha", "decimals", "seed"},
-                     "bootstrap");
-    if (!spec.contains("data") || !spec.at("data").is_string())
-        throw BadInput("bootstrap: \"data\" deve ser o caminho do arquivo de dados");
-    if (!spec.contains("class") || !spec.at("class").is_string())
-        throw BadInput("bootstrap: \"class\" deve ser o nome do campo classificatório");
-    if (!spec.contains("responses") || !spec.at("responses").is_array() ||
-        spec.at("responses").empty())
-        throw BadInput("bootstrap: \"responses\" deve ser uma lista de variáveis");
-
+                     where);
     BootstrapOptions o;
-    const std::string procedure = spec.contains("procedure") && spec.at("procedure").is_string()
-                                      ? spec.at("procedure").get<std::string>()
-                                      : "";
-    if (procedure == "tukey")
-        o.procedure = BootstrapProcedure::Tukey;
-    else if (procedure == "snk")
-        o.procedure = BootstrapProcedure::Snk;
-    else if (procedure == "scott-knott")
-        o.procedure = BootstrapProcedure::ScottKnott;
-    else if (procedure == "control")
-        o.procedure = BootstrapProcedure::Control;
-    else
-        throw BadInput(
-            "bootstrap: \"procedure\" deve ser \"tukey\", \"snk\", \"scott-knott\" ou \"control\"");
+    o.procedure = ReadChoice(RequiredField(spec, "procedure", where), kProcedures, "\"procedure\"");
     if (o.procedure == BootstrapProcedure::Control) {
-        if (!spec.contains("control"))
-            throw BadInput("bootstrap: \"control\" é obrigatório com \"control\"");
-        const auto& c = spec.at("control");
-        o.control = c.is_string() ? c.get<std::string>() : AsTypedText(c, "\"control\"");
+        const auto& c = RequiredField(spec, "control", where);
+        o.control = c.is_number() ? RealText(c, "\"control\"") : ReadText(c, "\"control\"");
     } else if (spec.contains("control")) {
         throw BadInput("bootstrap: \"control\" só vale com \"procedure\": \"control\"");
     }
 
     BootstrapTexts texts;
     if (spec.contains("decimals"))
-        texts.decimals = AsTypedText(spec.at("decimals"), "\"decimals\"");
+        texts.decimals = std::to_string(ReadInt(spec.at("decimals"), "\"decimals\""));
     if (spec.contains("resamples"))
-        texts.resamples = AsTypedText(spec.at("resamples"), "\"resamples\"");
-    if (spec.contains("alpha")) texts.alpha = AsTypedText(spec.at("alpha"), "\"alpha\"");
-    if (spec.contains("seed")) texts.seed = AsTypedText(spec.at("seed"), "\"seed\"");
-
-    const DataTable table = LoadDataForRun(spec.at("data").get<std::string>(), ctx);
-    o.classField = table.FieldIndex(spec.at("class").get<std::string>());
-    if (o.classField < 0)
-        throw BadInput("\"class\": campo \"" + spec.at("class").get<std::string>() +
-                       "\" não existe nos dados");
-    std::vector<int> responses;
-    for (const auto& r : spec.at("responses")) {
-        RequireKnownKeys(r, {"name"}, "\"responses\"");
-        if (!r.contains("name") || !r.at("name").is_string())
-            throw BadInput("\"responses\": cada variável precisa de \"name\"");
-        const int f = table.FieldIndex(r.at("name").get<std::string>());
-        if (f < 0)
-            throw BadInput("\"responses\": campo \"" + r.at("name").get<std::string>() +
-                           "\" não existe nos dados");
-        responses.push_back(f);
+        texts.resamples = std::to_string(ReadInt(spec.at("resamples"), "\"resamples\""));
+    if (spec.contains("alpha")) texts.alpha = RealText(spec.at("alpha"), "\"alpha\"");
+    if (spec.contains("seed")) {
+        // Seeds run to 4294967295, past the field reader's 32-bit integers.
+        const auto& s = spec.at("seed");
+        if (!s.is_number_integer()) throw BadInput("\"seed\" deve ser um número inteiro");
+        texts.seed = s.dump();
     }
+
+    const DataTable table =
+        LoadDataForRun(ReadText(RequiredField(spec, "data", where), "\"data\""), ctx);
+    o.classField = ReadFieldIndex(table, RequiredField(spec, "class", where), "\"class\"");
+    std::vector<int> responses;
+    for (const auto& r : ReadList(RequiredField(spec, "responses", where), "\"responses\"")) {
+        RequireKnownKeys(r, {"name"}, "\"responses\"");
+        responses.push_back(
+            ReadFieldIndex(table, RequiredField(r, "name", "\"responses\""), "\"responses\""));
+    }
+    if (responses.empty()) throw BadInput("\"responses\" deve ter ao menos uma variável");
 
     StderrPrompter prompter;
     if (!ReadBootstrapTexts(texts, o, prompter)) return 2;

@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/descriptive/dialog_helpers.h"
+#include "app/dialog_kit.h"
 #include "app/normality/sw01_dialog.h"
 #include "app/report/report_window.h"
 
@@ -25,52 +25,49 @@ namespace quenda {
 
 using ui::Button;
 using ui::Label;
+using ui::Named;
+using ui::Q;
 using ui::S;
-using ui::U;
 
 namespace {
 
 QLineEdit* Edit(const char* text, const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(U(text), parent);
-    e->setObjectName(U(name));
-    return e;
+    return Named(new QLineEdit(Q(text), parent), name);
 }
 
 QRadioButton* Radio(const char* caption, const char* name, QWidget* parent) {
-    auto* r = new QRadioButton(U(caption), parent);
-    r->setObjectName(U(name));
-    return r;
+    return ui::Radio(Q(caption), parent, name);
 }
 
 } // namespace
 
 TMCPMain::TMCPMain(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(U("MCPMain"));
-    setWindowTitle(U("Comparações múltiplas via bootstrap"));
+    setObjectName(Q("MCPMain"));
+    setWindowTitle(Q("Comparações múltiplas via bootstrap"));
 
     auto* bar = new QMenuBar(this);
-    QMenu* arquivo = bar->addMenu(U("&Arquivo"));
-    QAction* alterar = arquivo->addAction(U("&Alterar"));
-    alterar->setObjectName(U("Alterar"));
+    QMenu* arquivo = bar->addMenu(Q("&Arquivo"));
+    QAction* alterar = arquivo->addAction(Q("&Alterar"));
+    alterar->setObjectName(Q("Alterar"));
     connect(alterar, &QAction::triggered, this, &TMCPMain::Alterar);
     // "&Sair" leaves this window; the application goes on.
-    QAction* sair = arquivo->addAction(U("&Sair"));
-    sair->setObjectName(U("Sair"));
+    QAction* sair = arquivo->addAction(Q("&Sair"));
+    sair->setObjectName(Q("Sair"));
     connect(sair, &QAction::triggered, this, &QDialog::reject);
 
     Bt_arquivo = Button("Arquivo", this, "Bt_arquivo");
     VarClass = new QComboBox(this);
-    VarClass->setObjectName(U("VarClass"));
+    VarClass->setObjectName(Q("VarClass"));
     Variaveis = new QListWidget(this);
-    Variaveis->setObjectName(U("Variaveis"));
+    Variaveis->setObjectName(Q("Variaveis"));
     Variaveis->setSelectionMode(QAbstractItemView::SingleSelection);
     CD = Edit("6", "CD", this);
     nsimboot = Edit("2000", "nsimboot", this);
     Ealpha = Edit("0.05", "Ealpha", this);
     Ed_semente = Edit("", "Ed_semente", this);
-    Ed_semente->setPlaceholderText(U("relógio"));
+    Ed_semente->setPlaceholderText(Q("relógio"));
 
-    auto* opcoes = new QGroupBox(U("Opções"), this);
+    auto* opcoes = new QGroupBox(Q("Opções"), this);
     mcp_cont = Radio("Comparações com o controle", "mcp_cont", opcoes);
     MCP = Radio("Comparações múltiplas", "MCP", opcoes);
     mcp_cont->setChecked(true);
@@ -78,8 +75,8 @@ TMCPMain::TMCPMain(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     ov->addWidget(mcp_cont);
     ov->addWidget(MCP);
 
-    MCP_opt = new QGroupBox(U("Opções das comparações múltiplas"), this);
-    MCP_opt->setObjectName(U("MCP_opt"));
+    MCP_opt = new QGroupBox(Q("Opções das comparações múltiplas"), this);
+    MCP_opt->setObjectName(Q("MCP_opt"));
     rbtukey = Radio("Tukey", "rbtukey", MCP_opt);
     rbduncan = Radio("SNK", "rbduncan", MCP_opt);
     rbsk = Radio("Scott - knott", "rbsk", MCP_opt);
@@ -146,8 +143,8 @@ void TMCPMain::AbreArquivo() {
     const DataTable* t = g.Table1();
     if (!t) return;
     for (int f = 0; f < t->FieldCount(); ++f) {
-        VarClass->addItem(U(t->Field(f).name));
-        Variaveis->addItem(U(t->Field(f).name));
+        VarClass->addItem(Q(t->Field(f).name));
+        Variaveis->addItem(Q(t->Field(f).name));
     }
     if (t->FieldCount() > 0) {
         VarClass->setCurrentIndex(0);
@@ -183,9 +180,9 @@ void TMCPMain::Analisar() {
         o.procedure = BootstrapProcedure::Tukey;
     o.control = S(Ed_no_co->text());
 
-    QProgressDialog progress(U("Reamostragens de bootstrap..."), U("Cancelar"), 0, o.resamples,
+    QProgressDialog progress(Q("Reamostragens de bootstrap..."), Q("Cancelar"), 0, o.resamples,
                              this);
-    progress.setObjectName(U("Progresso"));
+    progress.setObjectName(Q("Progresso"));
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);

@@ -52,7 +52,7 @@ TEST(BootstrapCli, BadInput) {
         {R"("resamples": 0)", 2, "inteiro de 20 a 1000000"},
         {R"("resamples": 20.5)", 2, "inteiro de 20 a 1000000"},
         {R"("seed": -3)", 2, "semente"},
-        {R"("seed": "x")", 2, "semente"},
+        {R"("seed": "x")", 2, "\"seed\" deve ser"},
         {R"("colour": 1)", 2, "chave desconhecida"},
         {R"("control": "Testemunha")", 2, "\"control\" só vale"},
         {R"("procedure": "duncan")", 2, "\"procedure\""},
