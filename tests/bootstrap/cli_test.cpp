@@ -50,7 +50,7 @@ TEST(BootstrapCli, BadInput) {
     const Case cases[] = {
         {R"("resamples": 19)", 2, "inteiro de 20 a 1000000"},
         {R"("resamples": 0)", 2, "inteiro de 20 a 1000000"},
-        {R"("resamples": 20.5)", 2, "inteiro de 20 a 1000000"},
+        {R"("resamples": 20.5)", 2, "\"resamples\" deve ser um número inteiro"},
         {R"("seed": -3)", 2, "semente"},
         {R"("seed": "x")", 2, "\"seed\" deve ser"},
         {R"("colour": 1)", 2, "chave desconhecida"},
@@ -58,7 +58,7 @@ TEST(BootstrapCli, BadInput) {
         {R"("procedure": "duncan")", 2, "\"procedure\""},
         {R"("class": "Bloco")", 2, "Bloco"},
         {R"("procedure": "control", "control": "Nenhum")", 1, "\"Nenhum\" não foi encontrado"},
-        {R"("procedure": "control")", 2, "\"control\" é obrigatório"},
+        {R"("procedure": "control")", 2, "chave \"control\" é obrigatória"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra);
