@@ -11,6 +11,7 @@
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -161,6 +162,16 @@ private slots:
         prompter.files.push_back(FileChoice{TableFile(), 0});
         d.AbreArquivo();
         d.Variaveis->setCurrentRow(1);
+        // "&Arquivo" -> "&Alterar" shows the data window modally.
+        bool shown = false;
+        When([&w] { return w.GraphForm().isVisible(); },
+             [&w, &shown] {
+                 shown = w.GraphForm().isModal() || w.GraphForm().windowModality() != Qt::NonModal;
+                 w.GraphForm().reject();
+             });
+        d.findChild<QAction*>(U("Alterar"))->trigger();
+        QVERIFY(shown);
+        QVERIFY(w.GraphForm().Active());
         d.MCP->setChecked(true);
         d.nsimboot->setText(U("1000000"));
         When(
