@@ -308,9 +308,31 @@ std::vector<LatticePlot> BuildLatticeBase(int replicates, int blocks, int blockS
 
 std::vector<PlanMessage> LatticeOrthogonalityWarnings(int replicates, int blocks, int blockSize) {
     std::vector<PlanMessage> out;
-    const int k = blockSize;
+    const int k = blockSize, s = blocks;
+    if (k < 2 || k > s) return out;
+    if (k < s) {
+        // Replicates r and r + d place the treatments of columns j and j + e
+        // of the k x s layout together twice when d * e = 0 (mod s), that is
+        // when s / gcd(d, s) <= k - 1: the first such d is the number of
+        // replicates that stay orthogonal.
+        int orthogonal = s;
+        for (int d = 1; d < s; ++d)
+            if (s / std::gcd(d, s) <= k - 1) {
+                orthogonal = d;
+                break;
+            }
+        if (replicates > orthogonal) {
+            const std::string n = std::to_string(orthogonal);
+            out.push_back(
+                Warning("Aviso: neste látice retangular só as primeiras " + n +
+                        " repetições são ortogonais entre si;\nnas demais, alguns pares de "
+                        "tratamentos ficam juntos em mais de um bloco.\nUse as primeiras " +
+                        n + " repetições para plano ótimo."));
+        }
+        return out;
+    }
     int p = 0, q = 0;
-    if (k != blocks || k < 2 || IsPrimePower(k, p, q)) return out;
+    if (IsPrimePower(k, p, q)) return out;
     const int orthogonal = SmallestPrimeFactor(k) + 1;
     if (replicates <= orthogonal) return out;
     if (k == 6) {

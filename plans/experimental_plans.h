@@ -20,7 +20,10 @@
 //     first k + 1 replicates form a balanced lattice: every pair of
 //     treatments meets in exactly one block. Other k use cyclic squares,
 //     which stay orthogonal only for the first p + 1 replicates (p the
-//     smallest prime factor of k); the plan says so with a warning. Only the
+//     smallest prime factor of k); rectangular lattices (k < s) shift the
+//     columns cyclically and stay orthogonal while no replicate step d and
+//     column step e have d * e = 0 (mod s). The plan warns when replicates
+//     beyond those are asked for. Only the
 //     treatment labels of a lattice are randomized (one uniform permutation);
 //     blocks and positions keep their order.
 // Every shuffle is the Fisher-Yates shuffle (Knuth, TAOCP vol. 2, 3.4.2,

@@ -135,35 +135,43 @@ TEST(LatticeBase, PrimePowersGiveBalancedLattices) {
     }
 }
 
-TEST(LatticeBase, OtherOrdersWarnWhenReplicatesStopBeingOrthogonal) {
-    // k, replicates, the warnings' first words, replicates that stay orthogonal
-    // (the smallest prime factor of k plus one).
+TEST(LatticeBase, OtherLayoutsWarnWhenReplicatesStopBeingOrthogonal) {
+    // k, s, replicates, the warnings' first words, and the replicates that stay
+    // orthogonal: for squares the smallest prime factor of k plus one; for
+    // rectangles the first d with s / gcd(d, s) <= k - 1.
     struct Case {
-        int k, replicates;
+        int k, s, replicates;
         std::vector<std::string> warningStarts;
         int orthogonal;
     };
+    const std::string rectangle = "Aviso: neste látice retangular só as primeiras ";
     const std::vector<Case> cases{
-        {6, 3, {}, 3},
-        {6, 4, {"Aviso: Devido as dificuldades", "Aviso: Devido as propriedade"}, 3},
+        {6, 6, 3, {}, 3},
+        {6, 6, 4, {"Aviso: Devido as dificuldades", "Aviso: Devido as propriedade"}, 3},
         {10,
+         10,
          4,
          {"Aviso: Devido as propriedade dos Campos de Galois, a\nobtenção de mais de 3 "
           "repetições ortogonais em látice 10x10"},
          3},
-        {12, 4, {"Aviso: Devido as dificuldades"}, 3},
-        {15, 4, {}, 4},
-        {15, 5, {"Aviso: no látice 15x15 só as primeiras 4 repetições"}, 4},
+        {12, 12, 4, {"Aviso: Devido as dificuldades"}, 3},
+        {15, 15, 4, {}, 4},
+        {15, 15, 5, {"Aviso: no látice 15x15 só as primeiras 4 repetições"}, 4},
+        {3, 4, 2, {}, 2},
+        {3, 4, 3, {rectangle + "2 repetições"}, 2},
+        {4, 5, 5, {}, 5},
+        {4, 5, 6, {rectangle + "5 repetições"}, 5},
+        {3, 6, 4, {rectangle + "3 repetições"}, 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.k * 100 + c.replicates);
-        const auto reps = Replicates(BuildLatticeBase(c.replicates, c.k, c.k), c.k);
-        ExpectEveryTreatmentOncePerReplicate(reps, c.k * c.k);
+        SCOPED_TRACE(c.k * 10000 + c.s * 100 + c.replicates);
+        const auto reps = Replicates(BuildLatticeBase(c.replicates, c.s, c.k), c.s);
+        ExpectEveryTreatmentOncePerReplicate(reps, c.k * c.s);
         EXPECT_EQ(MaxConcurrence(reps, static_cast<std::size_t>(c.orthogonal)), 1);
         if (c.replicates > c.orthogonal) {
             EXPECT_GT(MaxConcurrence(reps, reps.size()), 1);
         }
-        const auto w = LatticeOrthogonalityWarnings(c.replicates, c.k, c.k);
+        const auto w = LatticeOrthogonalityWarnings(c.replicates, c.s, c.k);
         ASSERT_EQ(w.size(), c.warningStarts.size());
         for (std::size_t i = 0; i < w.size(); ++i) {
             EXPECT_EQ(w[i].kind, MessageKind::Warning);
