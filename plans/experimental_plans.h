@@ -13,8 +13,8 @@
 //     block), and the subplot factors' combinations are shuffled within each
 //     whole plot, which keeps its subplots together as consecutive plots;
 //   - square and rectangular lattices (v = k * s treatments, r replicates of
-//     s blocks of k plots): replicate 1 takes the rows of the k x s layout,
-//     replicate 2 its columns, further replicates the letters of Latin
+//     s blocks of k plots): in a square, replicate 1 takes the rows of the
+//     k x k layout, replicate 2 its columns, further replicates the letters of Latin
 //     squares (Yates 1936; Cochran & Cox 1957, ch. 10). When k is a prime or
 //     a prime power the squares come from GF(k) (galois_field.h) and the
 //     first k + 1 replicates form a balanced lattice: every pair of
@@ -23,9 +23,9 @@
 //     smallest prime factor of k); rectangular lattices (k < s) shift the
 //     columns cyclically and stay orthogonal while no replicate step d and
 //     column step e have d * e = 0 (mod s). The plan warns when replicates
-//     beyond those are asked for. Only the
-//     treatment labels of a lattice are randomized (one uniform permutation);
-//     blocks and positions keep their order.
+//     beyond those are asked for. Only the treatment labels of a lattice are
+//     randomized (one uniform permutation); blocks and positions keep their
+//     order.
 // Every shuffle is the Fisher-Yates shuffle (Knuth, TAOCP vol. 2, 3.4.2,
 // algorithm P), drawing from the process generator (core/random.h), so each
 // order is equally likely.
