@@ -34,5 +34,6 @@ int RunAnova(const nlohmann::json& spec, RunContext& ctx);
 int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
 int RunBootstrapComparisons(const nlohmann::json& spec, RunContext& ctx);
+int RunPlan(const nlohmann::json& spec, RunContext& ctx);
 
 } // namespace quenda::cli
