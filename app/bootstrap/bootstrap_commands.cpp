@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/bootstrap/bootstrap_commands.h"
 
-#include "app/analysis_not_available.h"
+#include "app/app_context.h"
+#include "app/bootstrap/mcp_main.h"
+#include "app/data/graph_form.h"
 
 namespace quenda {
 
 void RunComparacoesMultiplasCommand(AppContext& ctx) {
-    // The bootstrap window is not built yet.
-    ShowAnalysisNotAvailable(ctx);
+    ctx.Single<TMCPMain>().exec();
+    // The shell closes the current data table afterwards, asking first when
+    // it has unsaved changes.
+    ctx.GraphForm().CloseTableWithPrompt();
 }
 
 } // namespace quenda

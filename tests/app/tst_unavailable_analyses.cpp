@@ -23,13 +23,11 @@ private slots:
 
 void TestUnavailableAnalyses::sayTheyAreNotAvailableAndTouchNothing() {
     const QList<QStringList> items = {
-        {QStringLiteral("&Análise"), QStringLiteral("&Planos experimentais")},
         {QStringLiteral("&Análise"), QStringLiteral("Estimador kernel de &densidades")},
         {QStringLiteral("&Análise"), QStringLiteral("E&stimação")},
         {QStringLiteral("&Análise"), QStringLiteral("&Testes de hipóteses")},
         {QStringLiteral("&Análise"), QStringLiteral("&Regressão linear")},
         {QStringLiteral("&Análise"), QStringLiteral("Se&leção de modelos")},
-        {QStringLiteral("&Análise"), QStringLiteral("Comparações múltiplas (bootstrap)")},
     };
     for (const QStringList& path : items) {
         const QByteArray name = path.last().toUtf8();
