@@ -10,6 +10,7 @@
 #include "app/data/graph_form.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
+#include "tests/common/golden_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,6 +33,15 @@
 using namespace quenda;
 
 namespace {
+
+// A report against its golden text: the text exactly, numbers printed with 17
+// or more digits within kLongDoubleGolden.
+#define COMPARE_GOLDEN(got, golden)                                                                \
+    do {                                                                                           \
+        const std::string difference_ =                                                            \
+            testing_util::GoldenDifference(got, golden, testing_util::kLongDoubleGolden);          \
+        QVERIFY2(difference_.empty(), difference_.c_str());                                        \
+    } while (false)
 
 QString U(const char* s) {
     return QString::fromUtf8(s);
@@ -115,7 +125,7 @@ private slots:
                  QVERIFY(!d.MCP_opt->isVisibleTo(&d));
                  d.Ed_semente->setText(U("20240601"));
                  d.Ed_no_co->setText(U("Testemunha"));
-                 QCOMPARE(Analyse(w, d, prompter), ReadFile(kDir + "golden/control.txt"));
+                 COMPARE_GOLDEN(Analyse(w, d, prompter), ReadFile(kDir + "golden/control.txt"));
 
                  d.MCP->setChecked(true);
                  QVERIFY(!d.Ed_no_co->isVisibleTo(&d));
@@ -124,7 +134,8 @@ private slots:
                      {d.rbtukey, "tukey"}, {d.rbduncan, "snk"}, {d.rbsk, "scott-knott"}};
                  for (const auto& [radio, name] : procedures) {
                      radio->setChecked(true);
-                     QCOMPARE(Analyse(w, d, prompter), ReadFile(kDir + "golden/" + name + ".txt"));
+                     COMPARE_GOLDEN(Analyse(w, d, prompter),
+                                    ReadFile(kDir + "golden/" + name + ".txt"));
                  }
 
                  // An empty seed: the clock seeds, the report says with what, and

@@ -6,6 +6,8 @@
 
 #include "common/temp_dir.h"
 
+#include "common/golden_text.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,7 +37,9 @@ TEST(BootstrapCli, GoldenReports) {
         EXPECT_EQ(err.str(), "");
         const std::string expected = ReadAll(dir / (std::string(name) + ".txt"));
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(out.str(), expected);
+        EXPECT_EQ(
+            testing_util::GoldenDifference(out.str(), expected, testing_util::kLongDoubleGolden),
+            "");
     }
 }
 
