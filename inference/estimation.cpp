@@ -134,8 +134,7 @@ std::string MeanDifferenceBlock(const MeanDifferenceIntervals& r) {
 }
 
 Interval MeanInterval(long double mean, long double variance, int n, long double alpha) {
-    const long double t = apinvte(n - 1, 1 - alpha / 2);
-    const long double half = t * std::sqrt(variance / n);
+    const long double half = StudentCriticalValue(n - 1, alpha) * std::sqrt(variance / n);
     return {mean - half, mean + half, false, false};
 }
 
@@ -184,17 +183,67 @@ Interval CvInterval(long double c, int n, long double alpha, int whFromDf) {
 
 using namespace inference_detail;
 
+namespace {
+
+// Newton steps on the chi-square distribution function (AS 239's incomplete
+// gamma), from a starting value already close: AS 91 stops at about 1e-6
+// relative in the lower tail, which shows in the sixth decimal of a limit.
+long double RefineChiSquare(int df, long double p, long double x) {
+    if (!(x > 0) || !std::isfinite(x)) return x;
+    const long double k = df / 2.0L;
+    int fault = 0;
+    const long double lgk = LnGamma(fault, k);
+    for (int i = 0; i < 4; ++i) {
+        fault = 0;
+        const long double cdf = IncGammaP(fault, k, x / 2);
+        if (fault != 0) return x;
+        const long double logDensity =
+            (k - 1) * std::log(x) - x / 2 - k * std::numbers::ln2_v<long double> - lgk;
+        const long double step = (cdf - p) / std::exp(logDensity);
+        if (!std::isfinite(step)) return x;
+        // Never step past zero: halve towards it instead.
+        x = x - step > 0 ? x - step : x / 2;
+        if (std::fabs(step) <= 1e-17L * x) break;
+    }
+    return x;
+}
+
+} // namespace
+
 long double ChiSquareQuantile(int df, long double p, int whFromDf) {
     if (df >= whFromDf) return QuantilQuiWH(p, df);
+    long double x;
     if (p < 2e-6L || p > 0.999998L) {
         // AS 91 saturates out here; the gamma quantile (shape df/2, scale 2)
         // keeps going.
         int fault = 0;
-        const long double x = QuantilQuiGama(fault, p, df);
+        x = QuantilQuiGama(fault, p, df);
         if (fault != 0) return p < 0.5L ? 0 : INFINITY;
-        return x;
+    } else {
+        x = QuantilQui(df, p);
     }
-    return QuantilQui(df, p);
+    return RefineChiSquare(df, p, x);
+}
+
+long double StudentCriticalValue(long double df, long double alpha) {
+    // Hill's inverses (ACM 396) start within about 1e-4; Newton steps on the
+    // two-sided tail I_{df/(df+t²)}(df/2, 1/2) finish the job.
+    long double t = df == std::floor(df) && df < INT_MAX
+                        ? apinvte(static_cast<int>(df), 1 - alpha / 2)
+                        : apinvteReal(1 - alpha / 2, df);
+    if (!(t > 0) || !std::isfinite(t)) return t;
+    int fault = 0;
+    const long double logC = LnGamma(fault, (df + 1) / 2) - LnGamma(fault, df / 2) -
+                             0.5L * std::log(df * std::numbers::pi_v<long double>);
+    for (int i = 0; i < 8; ++i) {
+        const long double tail = TwoSidedTProbability(df, t);
+        const long double density = std::exp(logC - (df + 1) / 2 * std::log1p(t * t / df));
+        const long double step = (tail - alpha) / (2 * density);
+        if (!std::isfinite(step)) break;
+        t = t + step > 0 ? t + step : t / 2;
+        if (std::fabs(step) <= 1e-17L * t) break;
+    }
+    return t;
 }
 
 long double TwoSidedTProbability(long double df, long double t) {
@@ -229,13 +278,13 @@ MeanDifferenceIntervals ComputeMeanDifferenceIntervals(const TwoSamples& s, long
     r.difference = s.mean1 - s.mean2;
     r.df = s.n1 + s.n2 - 2;
     r.pooledVariance = ((s.n1 - 1) * s.variance1 + (s.n2 - 1) * s.variance2) / r.df;
-    const long double t = apinvte(r.df, 1 - alpha / 2);
-    const long double half = t * std::sqrt((1.0L / s.n1 + 1.0L / s.n2) * r.pooledVariance);
+    const long double half = StudentCriticalValue(r.df, alpha) *
+                             std::sqrt((1.0L / s.n1 + 1.0L / s.n2) * r.pooledVariance);
     r.pooled = {r.difference - half, r.difference + half, false, false};
     // Welch (1947) with Satterthwaite's (1946) fractional degrees of freedom.
     const long double a = s.variance1 / s.n1, b = s.variance2 / s.n2;
     r.welchDf = (a + b) * (a + b) / (a * a / (s.n1 - 1) + b * b / (s.n2 - 1));
-    const long double tw = apinvteReal(1 - alpha / 2, r.welchDf);
+    const long double tw = StudentCriticalValue(r.welchDf, alpha);
     const long double hw = tw * std::sqrt(a + b);
     r.welch = {r.difference - hw, r.difference + hw, false, false};
     return r;

@@ -118,10 +118,15 @@ struct VarianceRatioTest {
 };
 VarianceRatioTest CompareVariances(const TwoSamples& s);
 
-// The chi-square quantile used by the intervals and tests: AS 91 where it is
-// accurate, the gamma quantile in the far tails where AS 91 saturates
-// (below p = 2e-6 and above 1 - 2e-6), Wilson-Hilferty from `whFromDf` df on.
+// The chi-square quantile used by the intervals and tests: AS 91 (the gamma
+// quantile in the far tails, below p = 2e-6 and above 1 - 2e-6, where AS 91
+// saturates) polished by Newton steps on the incomplete gamma;
+// Wilson-Hilferty from `whFromDf` df on.
 long double ChiSquareQuantile(int df, long double p, int whFromDf);
+
+// The t with two-sided tail α (the upper α/2 quantile), for integer or
+// fractional df.
+long double StudentCriticalValue(long double df, long double alpha);
 
 // Two-sided P of Student's t with fractional df: I_{df/(df+t^2)}(df/2, 1/2).
 long double TwoSidedTProbability(long double df, long double t);
