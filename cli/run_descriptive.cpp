@@ -15,23 +15,10 @@ namespace quenda::cli {
 
 namespace {
 
-const nlohmann::json& Require(const nlohmann::json& o, const char* key, const std::string& where) {
-    if (!o.contains(key)) throw BadInput(where + ": a chave \"" + key + "\" é obrigatória");
-    return o.at(key);
-}
-
 bool GetBool(const nlohmann::json& o, const char* key, bool fallback, const std::string& where) {
     if (!o.contains(key)) return fallback;
     if (!o.at(key).is_boolean()) throw BadInput(where + ": \"" + key + "\" deve ser true ou false");
     return o.at(key).get<bool>();
-}
-
-// A JSON number read as the dialogs read the same text: "0.05" becomes the
-// extended real nearest to 0.05, not the double nearest to it.
-long double GetNumber(const nlohmann::json& v, const std::string& what) {
-    if (!v.is_number()) throw BadInput(what + " deve ser um número");
-    const double d = v.get<double>();
-    return ParseReal(ShortestNumberText(d)).value_or(d);
 }
 
 int GetInt(const nlohmann::json& v, const std::string& what) {
@@ -39,13 +26,6 @@ int GetInt(const nlohmann::json& v, const std::string& what) {
     const auto i = v.get<long long>();
     if (i < -2147483647LL || i > 2147483647LL) throw BadInput(what + " está fora do intervalo");
     return static_cast<int>(i);
-}
-
-int FieldByName(const DataTable& t, const nlohmann::json& name, const std::string& what) {
-    if (!name.is_string()) throw BadInput(what + " deve ser o nome de um campo");
-    const int f = t.FieldIndex(name.get<std::string>());
-    if (f < 0) throw BadInput(what + ": campo \"" + name.get<std::string>() + "\" não existe nos dados");
-    return f;
 }
 
 void ReadPercentiles(const nlohmann::json& p, DescriptiveOptions& o) {

@@ -34,6 +34,17 @@ struct BadInput : std::runtime_error {
 void RequireKnownKeys(const nlohmann::json& object, std::initializer_list<const char*> allowed,
                       const std::string& where);
 
+// The value of a required key; throws BadInput naming it when missing.
+const nlohmann::json& Require(const nlohmann::json& o, const char* key, const std::string& where);
+
+// A JSON number read as the dialogs read the same text: "0.05" becomes the
+// extended real nearest to 0.05, not the double nearest to it. Throws
+// BadInput naming `what` when the value is not a number.
+long double GetNumber(const nlohmann::json& v, const std::string& what);
+
+// The index of the field named by `name`; throws BadInput naming `what`.
+int FieldByName(const DataTable& t, const nlohmann::json& name, const std::string& what);
+
 // Reads the table named by `path` (relative to the JSON file's folder) by its
 // extension; throws BadInput naming the file and the reason.
 DataTable LoadDataForRun(const std::string& path, const RunContext& ctx);
@@ -41,5 +52,7 @@ DataTable LoadDataForRun(const std::string& path, const RunContext& ctx);
 int RunAnova(const nlohmann::json& spec, RunContext& ctx);
 int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
+int RunEstimation(const nlohmann::json& spec, RunContext& ctx);
+int RunHypothesisTest(const nlohmann::json& spec, RunContext& ctx);
 
 } // namespace quenda::cli
