@@ -4,6 +4,7 @@
 // write), compared byte for byte with reviewed golden files; the command
 // line's refusals.
 #include "cli/commands.h"
+#include "common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(Reports, InferenceGolden,
                                          "est_columns_difference", "test_mean", "test_proportion",
                                          "test_variance", "test_mean_difference"));
 
-// Runs a JSON text given inline (written beside the golden files).
+// Runs a JSON text given inline.
 int RunInline(const std::string& json, std::string& out, std::string& err) {
-    const std::string path = Golden("../inline_case.json");
+    const testing_util::TempDir dir;
+    const std::string path = dir.File("case.json");
     {
         std::ofstream f(path, std::ios::binary);
         f << json;
     }
     std::ostringstream o, e;
     const int status = cli::Run(path, '.', o, e);
-    std::remove(path.c_str());
     out = o.str();
     err = e.str();
     return status;
