@@ -33,7 +33,7 @@ void ReadTwoSamples(const nlohmann::json& summary, TypedSample& s1, TypedSample&
 
 TypedValue Alpha(const nlohmann::json& spec) {
     return spec.contains("alpha") ? TypedValue(GetNumber(spec.at("alpha"), "\"alpha\""))
-                                  : TypedValue(kDefaultAlpha);
+                                  : TypedValue(kInferenceAlpha);
 }
 
 std::string Parameter(const nlohmann::json& spec) {

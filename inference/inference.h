@@ -65,7 +65,8 @@ enum class EstimationParameter {
 };
 enum class TestParameter { Mean, Proportion, Variance, MeanDifference };
 
-inline constexpr long double kDefaultAlpha = 0.05L;
+// The significance level the dialogs start with.
+inline constexpr long double kInferenceAlpha = 0.05L;
 
 // Messages.
 inline constexpr const char* kInvalidStatisticMessage =
@@ -137,7 +138,7 @@ struct EstimationOptions {
     EstimationParameter parameter = EstimationParameter::Mean;
     TypedValue statistic; // x̄, s², s, CV (fraction) or y
     TypedValue n;
-    TypedValue alpha = kDefaultAlpha;
+    TypedValue alpha = kInferenceAlpha;
     TypedValue variance;          // Mean: s²
     TypedSample sample1, sample2; // MeanDifference
 };
@@ -199,7 +200,7 @@ struct ColumnEstimationOptions {
     bool meanDifference = false; // false: six intervals per column
     std::vector<int> variables;  // response fields, in list order
     int classField = -1;         // meanDifference
-    TypedValue alpha = kDefaultAlpha;
+    TypedValue alpha = kInferenceAlpha;
     char decimalSeparator = '.'; // numeric levels in the general format
 };
 
@@ -242,7 +243,7 @@ struct HypothesisTestOptions {
     TestParameter parameter = TestParameter::Mean;
     TypedValue statistic; // x̄, y or s²
     TypedValue n;
-    TypedValue alpha = kDefaultAlpha;
+    TypedValue alpha = kInferenceAlpha;
     TypedValue variance; // Mean: s²
     TypedSample sample1, sample2;
     TypedValue h0; // μ0, p0, σ0² or the difference d0
