@@ -386,9 +386,11 @@ std::string ProportionBlock(const ProportionIntervals& r) {
         s += Line("Estimativa por ponto:  " + FormatF(static_cast<long double>(r.y) / r.n, 16, 8));
         s += Line("Coeficiente de Confiança(%):" + FormatF(100 * (1 - r.alpha), 11, 2));
         s += Line("Intervalo de confiança: [LI; LS]");
-        s += Line("[" + FormatF(std::max(0.0L, m.lower), 16, 6) + "; " +
-                  FormatF(std::min(1.0L, m.upper), 16, 6) + "]");
+        s += Line("[" + FormatF(m.PrintedLower(), 16, 6) + "; " + FormatF(m.PrintedUpper(), 16, 6) +
+                  "]");
         if (m.Clipped()) s += Line("Obs.: limites do método fora de [0; 1], truncados em 0 e 1");
+        if (m.BrokeDown())
+            s += Line("Obs.: aproximação inadequada para estes valores de y, n e nível");
         s += dash;
     }
     return s;

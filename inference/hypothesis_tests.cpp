@@ -174,7 +174,10 @@ std::string RenderHypothesisTest(const HypothesisTestResult& r) {
         s += Line("Contra   Ha: V diferente de " + F18(v->sigma0));
         s += Line("Qui-quadrado calculado: X2c=" + F18(v->chi2));
         s += Line("Limite da região inferior de rejeição:" + F18(v->lower));
-        s += Line("Limite da região superior de rejeição:" + F18(v->upper));
+        // With an α so small that the quantile overflows, no statistic reaches
+        // the upper region.
+        s += Line("Limite da região superior de rejeição:" +
+                  (std::isfinite(v->upper) ? F18(v->upper) : PadLeft(kUnboundedUpper, 18)));
         s += Decision(v->Reject(), v->alpha) + underscore;
     } else if (const auto* d = std::get_if<MeanDifferenceTest>(&r.value)) {
         s = SampleTable(d->samples) + VarianceTestBlock(d->varianceTest);

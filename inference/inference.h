@@ -156,7 +156,13 @@ inline constexpr int kProportionMethods = 8;
 struct ProportionInterval {
     ProportionMethod method = ProportionMethod::Exact;
     long double lower = 0, upper = 0; // the method's own limits, unclipped
-    bool Clipped() const { return lower < 0 || upper > 1; }
+    bool Clipped() const { return lower < 0 || lower > 1 || upper < 0 || upper > 1; }
+    // The limits as printed, each kept in [0, 1].
+    long double PrintedLower() const { return lower < 0 ? 0 : lower > 1 ? 1 : lower; }
+    long double PrintedUpper() const { return upper < 0 ? 0 : upper > 1 ? 1 : upper; }
+    // Past its range (a tiny α with a small n) an approximation can cross its
+    // own limits.
+    bool BrokeDown() const { return PrintedLower() > PrintedUpper(); }
 };
 
 struct ProportionIntervals {

@@ -150,5 +150,25 @@ TEST(ProportionIntervals, ReportPrintsEightMethodsClippedWithANote) {
     EXPECT_EQ(text.find("-0."), std::string::npos);
 }
 
+TEST(ProportionIntervals, ApproximationsPastTheirRangeAreFlaggedNotPrintedReversed) {
+    // y = 1, n = 2, α = 1e-12: Hall's limits cross (lower 44.6, upper -43.6).
+    EstimationOptions o;
+    o.parameter = EstimationParameter::Proportion;
+    o.statistic = 1;
+    o.n = 2;
+    o.alpha = 1e-12L;
+    const auto r = RunEstimation(o);
+    const auto& hall = Method(std::get<ProportionIntervals>(r.value), ProportionMethod::Hall);
+    EXPECT_TRUE(hall.BrokeDown());
+    const std::string text = RenderEstimation(r);
+    EXPECT_NE(text.find("Obs.: aproximação inadequada"), std::string::npos);
+    for (std::size_t at = text.find("\r\n["); at != std::string::npos;
+         at = text.find("\r\n[", at + 1)) {
+        const std::string line = text.substr(at + 2, text.find("\r\n", at + 2) - at - 2);
+        EXPECT_EQ(line.find('-'), std::string::npos) << line;
+        EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+    }
+}
+
 } // namespace
 } // namespace quenda
