@@ -56,6 +56,7 @@ int ColumnEstimation(const nlohmann::json& spec, RunContext& ctx, bool meanDiffe
     ColumnEstimationOptions o;
     o.meanDifference = meanDifference;
     o.alpha = Alpha(spec);
+    if (!(*o.alpha > 0 && *o.alpha < 1)) throw BadInput(kInvalidAlphaMessage);
     o.decimalSeparator = ctx.decimalSeparator;
     const DataTable table = LoadDataForRun(data.get<std::string>(), ctx);
     for (const auto& v : vars)
@@ -64,7 +65,10 @@ int ColumnEstimation(const nlohmann::json& spec, RunContext& ctx, bool meanDiffe
     StderrPrompter prompter;
     const ColumnEstimationResult r = quenda::RunColumnEstimation(table, o, prompter);
     ctx.out << RenderColumnEstimation(r);
-    return r.variables.size() == o.variables.size() ? 0 : 1;
+    bool complete = r.variables.size() == o.variables.size();
+    for (const auto& v : r.variables)
+        if (!v.failure.empty()) complete = false;
+    return complete ? 0 : 1;
 }
 
 } // namespace
@@ -119,7 +123,7 @@ int RunEstimation(const nlohmann::json& spec, RunContext& ctx) {
     const EstimationResult r = quenda::RunEstimation(o);
     if (!r.error.empty()) {
         ctx.err << r.error << '\n';
-        return 1;
+        return 2;
     }
     ctx.out << EstimationTitle(o.parameter) << RenderEstimation(r);
     return 0;
@@ -158,7 +162,7 @@ int RunHypothesisTest(const nlohmann::json& spec, RunContext& ctx) {
     const HypothesisTestResult r = quenda::RunHypothesisTest(o);
     if (!r.error.empty()) {
         ctx.err << r.error << '\n';
-        return 1;
+        return 2;
     }
     ctx.out << HypothesisTestTitle(o.parameter) << RenderHypothesisTest(r);
     return 0;

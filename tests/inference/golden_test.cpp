@@ -85,13 +85,13 @@ TEST(InferenceCli, RefusesUnknownKeysAndReportsInvalidValues) {
         {R"({"analysis": "estimation", "parameter": "median", "summary": {}})", 2,
          "\"parameter\" deve ser"},
         {R"({"analysis": "estimation", "parameter": "mean", "summary": {"mean": 1, "n": 1, "variance": 1}})",
-         1, "Valor inválido para o tamanho da amostra"},
+         2, "Valor inválido para o tamanho da amostra"},
         {R"({"analysis": "estimation", "parameter": "proportion", "summary": {"successes": 3, "n": 20}, "alpha": 0})",
-         1, "Valores inválidos de y e/ou n e/ou nível de significância!"},
+         2, "Valores inválidos de y e/ou n e/ou nível de significância!"},
         {R"({"analysis": "hypothesis-test", "parameter": "mean", "summary": {"mean": 1, "n": 5, "variance": 1}})",
          2, "\"h0\""},
         {R"({"analysis": "hypothesis-test", "parameter": "variance", "summary": {"variance": -1, "n": 5}, "h0": 1})",
-         1, "Valores inválidos da variância, n..."},
+         2, "Valores inválidos da variância, n..."},
         {R"({"analysis": "estimation", "data": "ensaio.csv", "variables": ["Prod"], "class": "Trat"})",
          2, "\"class\" só vale"},
     };
@@ -101,6 +101,21 @@ TEST(InferenceCli, RefusesUnknownKeysAndReportsInvalidValues) {
         EXPECT_NE(err.find(c.errorPart), std::string::npos) << c.json << "\n" << err;
         EXPECT_EQ(out, "") << c.json;
     }
+}
+
+TEST(InferenceCli, AVariableWithAMessageFailsTheRunButTheOthersAreReported) {
+    const std::string data = std::string(QUENDA_TEST_DATA_DIR) + "/inference/ensaio.csv";
+    std::string out, err;
+    EXPECT_EQ(RunInline(R"({"analysis": "estimation", "data": ")" + data +
+                            R"(", "variables": ["Nome", "Prod"]})",
+                        out, err),
+              1);
+    EXPECT_NE(out.find("Variável  Nome\r\nVariável  Prod\r\n"), std::string::npos) << out;
+    EXPECT_EQ(RunInline(R"({"analysis": "estimation", "data": ")" + data +
+                            R"(", "variables": ["Prod"], "alpha": 1})",
+                        out, err),
+              2);
+    EXPECT_NE(err.find("Valor inválido para o nível de significância"), std::string::npos) << err;
 }
 
 } // namespace
