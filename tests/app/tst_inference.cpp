@@ -278,7 +278,7 @@ void TestInference::unsavedEditsAreAskedAboutBeforeTheTableCloses() {
     t.AppendRecord();
     w.GraphForm().OpenTable(t, Q("/dados/y.fdt"));
     w.GraphForm().SetModified(true);
-    prompter.answers = {Answer::Cancel};
+    prompter.answers = {Answer::Ok, Answer::Cancel}; // the level message, then the save question
     ModalScript script({
         {Q("Form_Est_Par1"),
          [](QWidget* d) {
@@ -286,12 +286,22 @@ void TestInference::unsavedEditsAreAskedAboutBeforeTheTableCloses() {
              p->Rd_Arq->setChecked(true);
              p->Bt_Ok->click();
          }},
-        {Q("Form_Est_Par4"), [](QWidget* d) { static_cast<TForm_Est_Par4*>(d)->Bt_Ok->click(); }},
+        {Q("Form_Est_Par4"),
+         [&prompter](QWidget* d) {
+             auto* p = static_cast<TForm_Est_Par4*>(d);
+             // A level of 1 is refused before any table is touched.
+             p->Ed_Alpha->setText(Q("1"));
+             p->Bt_Ok->click();
+             QVERIFY(p->isVisible());
+             QCOMPARE(prompter.Messages(), std::vector<std::string>{kInvalidAlphaMessage});
+             p->Ed_Alpha->setText(Q("0.05"));
+             p->Bt_Ok->click();
+         }},
     });
     RunUntilDone(script, w.MenuAction({Q("&Análise"), Q("E&stimação")}));
     // Cancel keeps the user's table open and edited.
-    QCOMPARE(prompter.log.size(), std::size_t{1});
-    QCOMPARE(prompter.log[0].messageKind, MessageKind::Confirmation);
+    QCOMPARE(prompter.log.size(), std::size_t{2});
+    QCOMPARE(prompter.log[1].messageKind, MessageKind::Confirmation);
     QVERIFY(w.GraphForm().Active());
     QVERIFY(w.GraphForm().IsModified());
 }
