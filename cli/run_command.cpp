@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "cli/run_handlers.h"
 
-#include "core/text.h"
 #include "data/table_io.h"
 
 #include <filesystem>
@@ -11,35 +10,6 @@
 #include <ostream>
 
 namespace quenda::cli {
-
-void RequireKnownKeys(const nlohmann::json& object, std::initializer_list<const char*> allowed,
-                      const std::string& where) {
-    if (!object.is_object()) throw BadInput(where + ": um objeto JSON era esperado");
-    for (const auto& [key, value] : object.items()) {
-        bool ok = false;
-        for (const char* a : allowed)
-            if (key == a) ok = true;
-        if (!ok) throw BadInput(where + ": chave desconhecida \"" + key + "\"");
-    }
-}
-
-const nlohmann::json& Require(const nlohmann::json& o, const char* key, const std::string& where) {
-    if (!o.contains(key)) throw BadInput(where + ": a chave \"" + key + "\" é obrigatória");
-    return o.at(key);
-}
-
-long double GetNumber(const nlohmann::json& v, const std::string& what) {
-    if (!v.is_number()) throw BadInput(what + " deve ser um número");
-    const double d = v.get<double>();
-    return ParseReal(ShortestNumberText(d)).value_or(d);
-}
-
-int FieldByName(const DataTable& t, const nlohmann::json& name, const std::string& what) {
-    if (!name.is_string()) throw BadInput(what + " deve ser o nome de um campo");
-    const int f = t.FieldIndex(name.get<std::string>());
-    if (f < 0) throw BadInput(what + ": campo \"" + name.get<std::string>() + "\" não existe nos dados");
-    return f;
-}
 
 DataTable LoadDataForRun(const std::string& path, const RunContext& ctx) {
     std::filesystem::path p(path);

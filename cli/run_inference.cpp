@@ -14,7 +14,7 @@ namespace quenda::cli {
 namespace {
 
 TypedValue Number(const nlohmann::json& o, const char* key, const std::string& where) {
-    return GetNumber(Require(o, key, where), where + "." + key);
+    return ReadReal(RequiredField(o, key, where), where + "." + key);
 }
 
 TypedSample ReadSample(const nlohmann::json& s, const std::string& where) {
@@ -24,7 +24,7 @@ TypedSample ReadSample(const nlohmann::json& s, const std::string& where) {
 
 void ReadTwoSamples(const nlohmann::json& summary, TypedSample& s1, TypedSample& s2) {
     RequireKnownKeys(summary, {"samples"}, "\"summary\"");
-    const auto& samples = Require(summary, "samples", "\"summary\"");
+    const auto& samples = RequiredField(summary, "samples", "\"summary\"");
     if (!samples.is_array() || samples.size() != 2)
         throw BadInput("\"summary\".samples deve ser uma lista de duas amostras");
     s1 = ReadSample(samples[0], "\"summary\".samples[0]");
@@ -32,22 +32,19 @@ void ReadTwoSamples(const nlohmann::json& summary, TypedSample& s1, TypedSample&
 }
 
 TypedValue Alpha(const nlohmann::json& spec) {
-    return spec.contains("alpha") ? TypedValue(GetNumber(spec.at("alpha"), "\"alpha\""))
+    return spec.contains("alpha") ? TypedValue(ReadReal(spec.at("alpha"), "\"alpha\""))
                                   : TypedValue(kInferenceAlpha);
 }
 
 std::string Parameter(const nlohmann::json& spec) {
-    const auto& p = spec.at("parameter");
-    if (!p.is_string()) throw BadInput("\"parameter\" deve ser um texto");
-    return p.get<std::string>();
+    return ReadText(spec.at("parameter"), "\"parameter\"");
 }
 
 int ColumnEstimation(const nlohmann::json& spec, RunContext& ctx, bool meanDifference) {
     if (spec.contains("summary"))
         throw BadInput("\"data\" e \"summary\" não podem ser usados juntos");
-    const auto& data = spec.at("data");
-    if (!data.is_string()) throw BadInput("\"data\" deve ser o caminho do arquivo de dados");
-    const auto& vars = Require(spec, "variables", "estimation");
+    const std::string& data = ReadText(spec.at("data"), "\"data\"");
+    const auto& vars = RequiredField(spec, "variables", "estimation");
     if (!vars.is_array() || vars.empty())
         throw BadInput("\"variables\" deve ser uma lista de nomes de campos");
     if (meanDifference != spec.contains("class"))
@@ -58,10 +55,10 @@ int ColumnEstimation(const nlohmann::json& spec, RunContext& ctx, bool meanDiffe
     o.alpha = Alpha(spec);
     if (!(*o.alpha > 0 && *o.alpha < 1)) throw BadInput(kInvalidAlphaMessage);
     o.decimalSeparator = ctx.decimalSeparator;
-    const DataTable table = LoadDataForRun(data.get<std::string>(), ctx);
+    const DataTable table = LoadDataForRun(data, ctx);
     for (const auto& v : vars)
-        o.variables.push_back(FieldByName(table, v, "\"variables\""));
-    if (meanDifference) o.classField = FieldByName(table, spec.at("class"), "\"class\"");
+        o.variables.push_back(ReadFieldIndex(table, v, "\"variables\""));
+    if (meanDifference) o.classField = ReadFieldIndex(table, spec.at("class"), "\"class\"");
     StderrPrompter prompter;
     const ColumnEstimationResult r = quenda::RunColumnEstimation(table, o, prompter);
     ctx.out << RenderColumnEstimation(r);
@@ -86,7 +83,7 @@ int RunEstimation(const nlohmann::json& spec, RunContext& ctx) {
     if (spec.contains("variables") || spec.contains("class"))
         throw BadInput("\"variables\" e \"class\" só valem com \"data\"");
     if (parameter.empty()) throw BadInput("estimation: a chave \"parameter\" é obrigatória");
-    const auto& summary = Require(spec, "summary", "estimation");
+    const auto& summary = RequiredField(spec, "summary", "estimation");
     EstimationOptions o;
     o.alpha = Alpha(spec);
     const std::string where = "\"summary\"";
@@ -115,9 +112,9 @@ int RunEstimation(const nlohmann::json& spec, RunContext& ctx) {
         o.parameter = EstimationParameter::MeanDifference;
         ReadTwoSamples(summary, o.sample1, o.sample2);
     } else {
-        throw BadInput(
-            "\"parameter\" deve ser \"mean\", \"proportion\", \"variance\", \"sd\", \"cv\" ou "
-            "\"mean-difference\"");
+        throw BadInput(ChoiceMessage(
+            "\"parameter\"", {"mean", "proportion", "variance", "sd", "cv", "mean-difference"},
+            "\"" + parameter + "\""));
     }
     if (o.parameter != EstimationParameter::MeanDifference) o.n = Number(summary, "n", where);
     const EstimationResult r = quenda::RunEstimation(o);
@@ -131,12 +128,12 @@ int RunEstimation(const nlohmann::json& spec, RunContext& ctx) {
 
 int RunHypothesisTest(const nlohmann::json& spec, RunContext& ctx) {
     RequireKnownKeys(spec, {"analysis", "parameter", "summary", "h0", "alpha"}, "hypothesis-test");
-    Require(spec, "parameter", "hypothesis-test");
+    RequiredField(spec, "parameter", "hypothesis-test");
     const std::string parameter = Parameter(spec);
-    const auto& summary = Require(spec, "summary", "hypothesis-test");
+    const auto& summary = RequiredField(spec, "summary", "hypothesis-test");
     HypothesisTestOptions o;
     o.alpha = Alpha(spec);
-    o.h0 = GetNumber(Require(spec, "h0", "hypothesis-test"), "\"h0\"");
+    o.h0 = ReadReal(RequiredField(spec, "h0", "hypothesis-test"), "\"h0\"");
     const std::string where = "\"summary\"";
     if (parameter == "mean") {
         RequireKnownKeys(summary, {"mean", "n", "variance"}, where);
@@ -155,8 +152,9 @@ int RunHypothesisTest(const nlohmann::json& spec, RunContext& ctx) {
         o.parameter = TestParameter::MeanDifference;
         ReadTwoSamples(summary, o.sample1, o.sample2);
     } else {
-        throw BadInput(
-            "\"parameter\" deve ser \"mean\", \"proportion\", \"variance\" ou \"mean-difference\"");
+        throw BadInput(ChoiceMessage("\"parameter\"",
+                                     {"mean", "proportion", "variance", "mean-difference"},
+                                     "\"" + parameter + "\""));
     }
     if (o.parameter != TestParameter::MeanDifference) o.n = Number(summary, "n", where);
     const HypothesisTestResult r = quenda::RunHypothesisTest(o);

@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/descriptive/dialog_helpers.h"
+#include "app/dialog_kit.h"
 #include "app/report/report_window.h"
 #include "core/text.h"
 
@@ -23,22 +23,22 @@ namespace quenda {
 
 using ui::Button;
 using ui::Label;
+using ui::Q;
 using ui::S;
-using ui::U;
 
 namespace {
 
-QRadioButton* Radio(const char* caption, QWidget* parent, const char* name, bool checked = false) {
-    auto* r = new QRadioButton(U(caption), parent);
-    r->setObjectName(U(name));
+// A radio button of the kit, added to its group's layout.
+QRadioButton* Radio(const char* caption, QWidget* group, const char* name, bool checked = false) {
+    auto* r = ui::Radio(Q(caption), group, name);
     r->setChecked(checked);
-    parent->layout()->addWidget(r);
+    group->layout()->addWidget(r);
     return r;
 }
 
 QGroupBox* Group(const char* caption, QWidget* parent, const char* name = "") {
-    auto* g = new QGroupBox(U(caption), parent);
-    g->setObjectName(U(name));
+    auto* g = new QGroupBox(Q(caption), parent);
+    g->setObjectName(Q(name));
     g->setLayout(new QVBoxLayout);
     return g;
 }
@@ -48,8 +48,8 @@ QGroupBox* Group(const char* caption, QWidget* parent, const char* name = "") {
 // ---------------------------------------------------------------- choosers
 
 TForm_Est_Par1::TForm_Est_Par1(AppContext&, QWidget* parent) : QDialog(parent) {
-    setObjectName(U("Form_Est_Par1"));
-    setWindowTitle(U("Estimação de parâmetros"));
+    setObjectName(Q("Form_Est_Par1"));
+    setWindowTitle(Q("Estimação de parâmetros"));
     auto* layout = new QVBoxLayout(this);
     auto* entrada = Group("Entrada de dados", this);
     Rd_Teclado = Radio("Teclado", entrada, "Rd_Teclado", true);
@@ -81,8 +81,8 @@ EstimationParameter TForm_Est_Par1::Parametro() const {
 }
 
 TForm_Teste_Hipo1::TForm_Teste_Hipo1(AppContext&, QWidget* parent) : QDialog(parent) {
-    setObjectName(U("Form_Teste_Hipo1"));
-    setWindowTitle(U("Decisão estatística"));
+    setObjectName(Q("Form_Teste_Hipo1"));
+    setWindowTitle(Q("Decisão estatística"));
     auto* layout = new QVBoxLayout(this);
     GpB_OP_IC = Group("Parâmetro", this, "GpB_OP_IC");
     Rd_Med = Radio("Média", GpB_OP_IC, "Rd_Med", true);
@@ -111,9 +111,9 @@ SummaryBoxesDialog::SummaryBoxesDialog(AppContext& ctx, QWidget* parent, const c
     auto* grid = new QGridLayout;
     for (int i = 0; i < 7; ++i) {
         labels[i] = new QLabel(this);
-        labels[i]->setObjectName(U(labelPrefix) + QString::number(i + 1));
+        labels[i]->setObjectName(Q(labelPrefix) + QString::number(i + 1));
         boxes[i] = new QLineEdit(this);
-        boxes[i]->setObjectName(U(boxPrefix) + QString::number(i + 1));
+        boxes[i]->setObjectName(Q(boxPrefix) + QString::number(i + 1));
         labels[i]->setBuddy(boxes[i]);
         grid->addWidget(labels[i], i, 0);
         grid->addWidget(boxes[i], i, 1);
@@ -142,11 +142,11 @@ void SummaryBoxesDialog::ShowBoxes(const std::vector<Box>& shown, bool reset) {
         labels[i]->setVisible(visible);
         boxes[i]->setVisible(visible);
         if (!visible) continue;
-        labels[i]->setText(U(shown[i].label));
+        labels[i]->setText(Q(shown[i].label));
         if (reset)
-            boxes[i]->setText(shown[i].initial ? U(shown[i].initial) : QString());
+            boxes[i]->setText(shown[i].initial ? Q(shown[i].initial) : QString());
         else if (shown[i].initial && boxes[i]->text().isEmpty())
-            boxes[i]->setText(U(shown[i].initial));
+            boxes[i]->setText(Q(shown[i].initial));
     }
     if (boxes[0]->isVisible()) boxes[0]->setFocus();
 }
@@ -202,8 +202,8 @@ const std::vector<const char*>& TwoSampleLabels() {
 
 TForm_est_par2::TForm_est_par2(AppContext& ctx, QWidget* parent)
     : SummaryBoxesDialog(ctx, parent, "par", "Ed_par") {
-    setObjectName(U("Form_est_par2"));
-    setWindowTitle(U("Estimação"));
+    setObjectName(Q("Form_est_par2"));
+    setWindowTitle(Q("Estimação"));
 }
 
 void TForm_est_par2::showEvent(QShowEvent* e) {
@@ -260,13 +260,13 @@ void TForm_est_par2::Calcular() {
 
 TForm_Teste_Hipo2::TForm_Teste_Hipo2(AppContext& ctx, QWidget* parent)
     : SummaryBoxesDialog(ctx, parent, "No", "P") {
-    setObjectName(U("Form_Teste_Hipo2"));
-    setWindowTitle(U("Testes de hipóteses"));
-    boxes[6]->setText(U(kAlphaDefault));
-    Lb_Hip = new QLabel(U("Ho: Parâmetro igual a: "), this);
-    Lb_Hip->setObjectName(U("Lb_Hip"));
+    setObjectName(Q("Form_Teste_Hipo2"));
+    setWindowTitle(Q("Testes de hipóteses"));
+    boxes[6]->setText(Q(kAlphaDefault));
+    Lb_Hip = new QLabel(Q("Ho: Parâmetro igual a: "), this);
+    Lb_Hip->setObjectName(Q("Lb_Hip"));
     Ed_Hip = new QLineEdit(this);
-    Ed_Hip->setObjectName(U("Ed_Hip"));
+    Ed_Hip->setObjectName(Q("Ed_Hip"));
     Lb_Hip->setBuddy(Ed_Hip);
     auto* row = new QHBoxLayout;
     row->addWidget(Lb_Hip);
@@ -279,12 +279,12 @@ void TForm_Teste_Hipo2::showEvent(QShowEvent* e) {
         ctx_.FormNotaRich().Limpa();
         std::vector<Box> shown;
         if (parametro_ == TestParameter::MeanDifference) {
-            Lb_Hip->setText(U("Ho: Diferença de médias igual a: "));
+            Lb_Hip->setText(Q("Ho: Diferença de médias igual a: "));
             for (const char* l : TwoSampleLabels())
                 shown.push_back({l, nullptr});
             shown.push_back({kAlphaLabel, kAlphaDefault});
         } else {
-            Lb_Hip->setText(U("Ho: Parâmetro igual a: "));
+            Lb_Hip->setText(Q("Ho: Parâmetro igual a: "));
             const auto p = parametro_ == TestParameter::Proportion ? EstimationParameter::Proportion
                            : parametro_ == TestParameter::Variance ? EstimationParameter::Variance
                                                                    : EstimationParameter::Mean;
@@ -333,8 +333,8 @@ void TForm_Teste_Hipo2::Calcular() {
 // ---------------------------------------------------------------- table flows
 
 TForm_Est_Par4::TForm_Est_Par4(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(U("Form_Est_Par4"));
-    setWindowTitle(U("Estimação de parâmetros"));
+    setObjectName(Q("Form_Est_Par4"));
+    setWindowTitle(Q("Estimação de parâmetros"));
     auto* layout = new QVBoxLayout(this);
     auto* opcao = Group("Escolha a opção", this);
     Rd_MCVSa3 = Radio("Médias, variâncias, desvio padrão, coeficiente de variação, etc.", opcao,
@@ -342,8 +342,8 @@ TForm_Est_Par4::TForm_Est_Par4(AppContext& ctx, QWidget* parent) : QDialog(paren
     Rd_difmed = Radio("Diferênça de 2 médias populacionais", opcao, "Rd_difmed");
     layout->addWidget(opcao);
     auto* row = new QHBoxLayout;
-    Ed_Alpha = new QLineEdit(U("0.05"), this);
-    Ed_Alpha->setObjectName(U("Ed_Alpha"));
+    Ed_Alpha = new QLineEdit(Q("0.05"), this);
+    Ed_Alpha->setObjectName(Q("Ed_Alpha"));
     auto* l = Label("Nível de significância:", this);
     l->setBuddy(Ed_Alpha);
     row->addWidget(l);
@@ -369,12 +369,12 @@ void TForm_Est_Par4::Ok() {
 }
 
 TForm_Sel_VarClass::TForm_Sel_VarClass(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("Form_Sel_VarClass"));
-    setWindowTitle(U("Estimação de diferenças de médias"));
+    setObjectName(Q("Form_Sel_VarClass"));
+    setWindowTitle(Q("Estimação de diferenças de médias"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label("Selecione  a variável classificatória (2 níveis): ", this));
     LstBox_var_name = new QListWidget(this);
-    LstBox_var_name->setObjectName(U("LstBox_var_name"));
+    LstBox_var_name->setObjectName(Q("LstBox_var_name"));
     layout->addWidget(LstBox_var_name);
     Bt_Ok = Button("OK", this, "Bt_Ok");
     layout->addWidget(Bt_Ok);
@@ -382,9 +382,7 @@ TForm_Sel_VarClass::TForm_Sel_VarClass(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm_Sel_VarClass::Prepare(const std::vector<std::string>& fields) {
-    LstBox_var_name->clear();
-    for (const auto& f : fields)
-        LstBox_var_name->addItem(U(f));
+    ui::FillList(LstBox_var_name, fields);
 }
 
 int TForm_Sel_VarClass::Escolhida() const {
@@ -393,18 +391,18 @@ int TForm_Sel_VarClass::Escolhida() const {
 }
 
 TForm_Est_Desc1::TForm_Est_Desc1(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("Form_Est_Desc1"));
-    setWindowTitle(U("Estatísitcas descritivas"));
+    setObjectName(Q("Form_Est_Desc1"));
+    setWindowTitle(Q("Estatísitcas descritivas"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(Label("Tamanho da amostra: ", this));
     Lbl_n_t = new QLabel(this);
-    Lbl_n_t->setObjectName(U("Lbl_n_t"));
+    Lbl_n_t->setObjectName(Q("Lbl_n_t"));
     row->addWidget(Lbl_n_t);
     row->addStretch();
     layout->addLayout(row);
     LstBox_var_name = new QListWidget(this);
-    LstBox_var_name->setObjectName(U("LstBox_var_name"));
+    LstBox_var_name->setObjectName(Q("LstBox_var_name"));
     LstBox_var_name->setSelectionMode(QAbstractItemView::MultiSelection);
     layout->addWidget(LstBox_var_name);
     Bt_Ok = Button("OK", this, "Bt_Ok");
@@ -413,9 +411,7 @@ TForm_Est_Desc1::TForm_Est_Desc1(QWidget* parent) : QDialog(parent) {
 }
 
 void TForm_Est_Desc1::Prepare(const std::vector<std::string>& fields, int records) {
-    LstBox_var_name->clear();
-    for (const auto& f : fields)
-        LstBox_var_name->addItem(U(f));
+    ui::FillList(LstBox_var_name, fields);
     Lbl_n_t->setText(QString::number(records));
 }
 
