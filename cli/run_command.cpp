@@ -45,6 +45,7 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"estimation", &RunEstimation},
         {"hypothesis-test", &RunHypothesisTest},
         {"shapiro-wilk", &RunShapiroWilk},
+        {"plan", &RunPlan},
     };
     try {
         if (!spec.is_object() || !spec.contains("analysis") || !spec["analysis"].is_string())

@@ -35,5 +35,6 @@ int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
 int RunEstimation(const nlohmann::json& spec, RunContext& ctx);
 int RunHypothesisTest(const nlohmann::json& spec, RunContext& ctx);
+int RunPlan(const nlohmann::json& spec, RunContext& ctx);
 
 } // namespace quenda::cli

@@ -11,6 +11,7 @@
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 #include "data/data_table.h"
+
 #include "tests/common/modal_script.h"
 
 #include <QApplication>
@@ -28,10 +29,9 @@
 #include <functional>
 
 using namespace quenda;
+using testing_util::ModalScript;
 
 namespace {
-
-using testing_util::ModalScript;
 
 DataTable Blocks() {
     DataTable t({{"BLOCO", FieldType::Numeric, 0},

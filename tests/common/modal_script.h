@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Drives a chain of modal dialogs in QtTest programs: each step waits until
-// the dialog with its object name is the active modal window, then acts on it.
+// Drives a chain of modal dialogs in a QtTest: each step waits until the
+// dialog with its object name is the active modal window, then acts on it.
 #pragma once
 
 #include <QApplication>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +15,8 @@
 
 namespace quenda::testing_util {
 
+// Acts on modal dialogs in order: each step waits for the dialog with its
+// object name to be the active modal window.
 class ModalScript : public QObject {
 public:
     struct Step {
