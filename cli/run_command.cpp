@@ -45,6 +45,7 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"estimation", &RunEstimation},
         {"hypothesis-test", &RunHypothesisTest},
         {"shapiro-wilk", &RunShapiroWilk},
+        {"bootstrap", &RunBootstrapComparisons},
         {"plan", &RunPlan},
     };
     try {
