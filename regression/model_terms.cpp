@@ -191,16 +191,28 @@ long double PowerOf(long double x, long double y) {
     return std::pow(x, y);
 }
 
-} // namespace
-
-CodedTerm CodificaTermo(const std::string& term, const DataTable& table) {
-    return Coder(term, table).Run();
+SweepReal PowerOf(SweepReal x, SweepReal y) {
+    // Integral exponents by repeated squaring in binary128 (at most 64
+    // squarings); others through powl.
+    const long double yl = static_cast<long double>(y);
+    if (SweepReal(yl) == y && std::fabs(yl) <= 9.2e18L && std::floor(yl) == yl) {
+        auto e = static_cast<unsigned long long>(std::fabs(yl));
+        SweepReal r = 1, b = x;
+        while (e != 0) {
+            if (e & 1ULL) r *= b;
+            e >>= 1;
+            if (e != 0) b *= b;
+        }
+        return yl < 0 ? SweepReal(1) / r : r;
+    }
+    return PowerOf(static_cast<long double>(x), yl);
 }
 
-long double AvaliaTermo(const CodedTerm& term, const long double* values) {
-    long double stack[2 * kMaxTermDepth + 8];
-    std::vector<long double> big;
-    long double* st = stack;
+template <class T>
+T Evaluate(const CodedTerm& term, const long double* values) {
+    T stack[2 * kMaxTermDepth + 8];
+    std::vector<T> big;
+    T* st = stack;
     if (term.code.size() > sizeof stack / sizeof stack[0]) {
         big.resize(term.code.size());
         st = big.data();
@@ -218,7 +230,21 @@ long double AvaliaTermo(const CodedTerm& term, const long double* values) {
         case CodedTerm::Op::Power: --top; st[top - 1] = PowerOf(st[top - 1], st[top]); break;
         }
     }
-    return top == 1 ? st[0] : std::numeric_limits<long double>::quiet_NaN();
+    return top == 1 ? st[0] : T(std::numeric_limits<long double>::quiet_NaN());
+}
+
+} // namespace
+
+CodedTerm CodificaTermo(const std::string& term, const DataTable& table) {
+    return Coder(term, table).Run();
+}
+
+long double AvaliaTermo(const CodedTerm& term, const long double* values) {
+    return Evaluate<long double>(term, values);
+}
+
+SweepReal AvaliaTermoExato(const CodedTerm& term, const long double* values) {
+    return Evaluate<SweepReal>(term, values);
 }
 
 } // namespace quenda

@@ -25,6 +25,7 @@
 // characters and kMaxTermDepth nested levels long.
 #pragma once
 
+#include "core/sweep.h"
 #include "data/data_table.h"
 
 #include <stdexcept>
@@ -66,5 +67,10 @@ CodedTerm CodificaTermo(const std::string& term, const DataTable& table);
 // field). NaN or an infinity when the arithmetic has no finite result
 // (division by zero, a negative base with a fractional exponent).
 long double AvaliaTermo(const CodedTerm& term, const long double* values);
+// The same in binary128 (integral powers by repeated squaring), for the
+// fits whose cross-products are formed in binary128: a tenth power formed
+// in extended precision alone would cost an ill-conditioned polynomial fit
+// three of its digits.
+SweepReal AvaliaTermoExato(const CodedTerm& term, const long double* values);
 
 } // namespace quenda

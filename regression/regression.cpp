@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace quenda {
 
@@ -34,14 +35,19 @@ struct Columns {
 };
 
 // Calls fn(record, x) for every record used; x[0] = 1, x[1..K] the terms,
-// x[K+1] the response. Returns the number of records left out.
-template <class Fn>
-int ForEachRecord(const DataTable& table, const Columns& c, Fn&& fn) {
+// x[K+1] the response, in extended precision (T = long double) or binary128
+// (T = SweepReal). Returns the number of records left out. `only`, when
+// given, lists the records to visit (all of them usable).
+template <class T, class Fn>
+int ForEachRecord(const DataTable& table, const Columns& c, Fn&& fn,
+                  const std::vector<int>* only = nullptr) {
     const int K = static_cast<int>(c.terms.size());
     std::vector<long double> values(static_cast<size_t>(table.FieldCount()), 0.0L);
-    std::vector<long double> x(static_cast<size_t>(K + 2));
+    std::vector<T> x(static_cast<size_t>(K + 2));
     int leftOut = 0;
-    for (int r = 0; r < table.RecordCount(); ++r) {
+    const int count = only ? static_cast<int>(only->size()) : table.RecordCount();
+    for (int i = 0; i < count; ++i) {
+        const int r = only ? (*only)[static_cast<size_t>(i)] : i;
         bool ok = true;
         for (int f : c.fields) {
             if (table.IsNull(r, f)) {
@@ -53,8 +59,13 @@ int ForEachRecord(const DataTable& table, const Columns& c, Fn&& fn) {
         if (ok) {
             x[0] = 1;
             for (int k = 0; k < K && ok; ++k) {
-                x[static_cast<size_t>(k + 1)] = AvaliaTermo(c.terms[static_cast<size_t>(k)], values.data());
-                ok = std::isfinite(x[static_cast<size_t>(k + 1)]);
+                const auto& term = c.terms[static_cast<size_t>(k)];
+                if constexpr (std::is_same_v<T, long double>) {
+                    x[static_cast<size_t>(k + 1)] = AvaliaTermo(term, values.data());
+                    ok = only || std::isfinite(x[static_cast<size_t>(k + 1)]);
+                } else {
+                    x[static_cast<size_t>(k + 1)] = AvaliaTermoExato(term, values.data());
+                }
             }
             x[static_cast<size_t>(K + 1)] = values[static_cast<size_t>(c.response)];
         }
@@ -67,17 +78,17 @@ int ForEachRecord(const DataTable& table, const Columns& c, Fn&& fn) {
     return leftOut;
 }
 
-CrossProducts Accumulate(const DataTable& table, const Columns& c, bool keepRecords) {
+CrossProducts Accumulate(const DataTable& table, const Columns& c) {
     const int K = static_cast<int>(c.terms.size());
     const int m = K + 2;
     const auto M = static_cast<size_t>(m);
     CrossProducts cp;
     // Pass 1: the means.
     std::vector<long double> sum(M, 0.0L);
-    cp.leftOut = ForEachRecord(table, c, [&](int r, const long double* x) {
+    cp.leftOut = ForEachRecord<long double>(table, c, [&](int r, const long double* x) {
         ++cp.n;
         for (int k = 1; k < m; ++k) sum[static_cast<size_t>(k)] += x[k];
-        if (keepRecords) cp.records.push_back(r);
+        cp.records.push_back(r);
     });
     cp.mean.assign(M, 0.0L);
     cp.mean[0] = 1;
@@ -88,6 +99,7 @@ CrossProducts Accumulate(const DataTable& table, const Columns& c, bool keepReco
     std::vector<SweepReal> sumD(M, SweepReal(0)), cross(M * M, SweepReal(0));
     const bool exact = static_cast<long long>(cp.n) * m * (m + 1) / 2 <= kExactProducts;
     std::vector<long double> d(M, 0.0L), blockSum(M, 0.0L), blockCross(M * M, 0.0L);
+    std::vector<SweepReal> dq(M, SweepReal(0));
     int inBlock = 0;
     auto flush = [&] {
         for (int i = 1; i < m; ++i) {
@@ -101,25 +113,36 @@ CrossProducts Accumulate(const DataTable& table, const Columns& c, bool keepReco
         }
         inBlock = 0;
     };
-    ForEachRecord(table, c, [&](int, const long double* x) {
-        for (int k = 1; k < m; ++k) d[static_cast<size_t>(k)] = x[k] - cp.mean[static_cast<size_t>(k)];
-        if (exact) {
-            for (int i = 1; i < m; ++i) {
-                const SweepReal di = d[static_cast<size_t>(i)];
-                sumD[static_cast<size_t>(i)] += di;
-                SweepReal* row = &cross[static_cast<size_t>(i) * M];
-                for (int j = i; j < m; ++j) row[j] += di * SweepReal(d[static_cast<size_t>(j)]);
-            }
-            return;
-        }
-        for (int i = 1; i < m; ++i) {
-            const long double di = d[static_cast<size_t>(i)];
-            blockSum[static_cast<size_t>(i)] += di;
-            long double* row = &blockCross[static_cast<size_t>(i) * M];
-            for (int j = i; j < m; ++j) row[j] += di * d[static_cast<size_t>(j)];
-        }
-        if (++inBlock == kBlock) flush();
-    });
+    if (exact) {
+        // x - m is exact in binary128, so S below is X'X to 113 bits.
+        ForEachRecord<SweepReal>(
+            table, c,
+            [&](int, const SweepReal* x) {
+                for (int k = 1; k < m; ++k)
+                    dq[static_cast<size_t>(k)] = x[k] - SweepReal(cp.mean[static_cast<size_t>(k)]);
+                for (int i = 1; i < m; ++i) {
+                    const SweepReal di = dq[static_cast<size_t>(i)];
+                    sumD[static_cast<size_t>(i)] += di;
+                    SweepReal* row = &cross[static_cast<size_t>(i) * M];
+                    for (int j = i; j < m; ++j) row[j] += di * dq[static_cast<size_t>(j)];
+                }
+            },
+            &cp.records);
+    } else {
+        ForEachRecord<long double>(
+            table, c,
+            [&](int, const long double* x) {
+                for (int k = 1; k < m; ++k) d[static_cast<size_t>(k)] = x[k] - cp.mean[static_cast<size_t>(k)];
+                for (int i = 1; i < m; ++i) {
+                    const long double di = d[static_cast<size_t>(i)];
+                    blockSum[static_cast<size_t>(i)] += di;
+                    long double* row = &blockCross[static_cast<size_t>(i) * M];
+                    for (int j = i; j < m; ++j) row[j] += di * d[static_cast<size_t>(j)];
+                }
+                if (++inBlock == kBlock) flush();
+            },
+            &cp.records);
+    }
     if (!exact) flush();
 
     // S = X'X recovered from the centred sums:
@@ -322,7 +345,7 @@ std::optional<RegressionResult> RunRegression(const DataTable& table, const Regr
     result.print = o.print;
     for (int response : InFieldOrder(o.responses)) {
         const Columns c = ColumnsFor(*coded, response);
-        const CrossProducts cp = Accumulate(table, c, false);
+        const CrossProducts cp = Accumulate(table, c);
         RegressionResponse rr;
         rr.response = table.Field(response).name;
         rr.terms = o.terms;
@@ -336,7 +359,7 @@ std::optional<RegressionResult> RunRegression(const DataTable& table, const Regr
             const size_t P = f.b.size();
             const long double ybar = cp.mean.back();
             std::vector<long double> d(P, 0.0L);
-            ForEachRecord(table, c, [&](int r, const long double* x) {
+            ForEachRecord<long double>(table, c, [&](int r, const long double* x) {
                 PredictionRow row;
                 row.record = r + 1;
                 row.y = x[P];
@@ -419,7 +442,7 @@ std::optional<ModelSelectionResult> RunModelSelection(const DataTable& table,
         const Columns c = ColumnsFor(*coded, response);
         // One accumulation per response; every candidate model is a
         // sub-matrix of it.
-        const CrossProducts cp = Accumulate(table, c, false);
+        const CrossProducts cp = Accumulate(table, c);
         const ModelFit full = FitModel(cp, AllTerms(K));
         if (!Fittable(cp, full, prompter)) return std::nullopt;
         const std::string name = table.Field(response).name;
