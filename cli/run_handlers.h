@@ -41,5 +41,7 @@ DataTable LoadDataForRun(const std::string& path, const RunContext& ctx);
 int RunAnova(const nlohmann::json& spec, RunContext& ctx);
 int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
+int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx);
+int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx);
 
 } // namespace quenda::cli
