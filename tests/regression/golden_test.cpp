@@ -64,7 +64,9 @@ TEST(RegressionCli, BadInputIsRefused) {
         EXPECT_EQ(cli::Run(path.string(), '.', out, err), c.rc) << c.json;
         // Refusals of the analysis itself (exit 1) are the dialogs' messages,
         // written by the prompter to standard error.
-        if (c.message) EXPECT_NE(err.str().find(c.message), std::string::npos) << c.json << "\n" << err.str();
+        if (c.message) {
+            EXPECT_NE(err.str().find(c.message), std::string::npos) << c.json << "\n" << err.str();
+        }
         EXPECT_EQ(out.str(), "");
     }
 }
