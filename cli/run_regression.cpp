@@ -27,8 +27,10 @@ std::vector<std::string> ReadTerms(const nlohmann::json& spec, const std::string
     return terms;
 }
 
-std::vector<int> ReadResponses(const nlohmann::json& spec, const DataTable& table, const std::string& where) {
-    if (!spec.contains("responses") || !spec.at("responses").is_array() || spec.at("responses").empty())
+std::vector<int> ReadResponses(const nlohmann::json& spec, const DataTable& table,
+                               const std::string& where) {
+    if (!spec.contains("responses") || !spec.at("responses").is_array() ||
+        spec.at("responses").empty())
         throw BadInput(where + ": \"responses\" deve ser uma lista de respostas");
     std::vector<int> fields;
     for (const auto& r : spec.at("responses")) {
@@ -36,7 +38,9 @@ std::vector<int> ReadResponses(const nlohmann::json& spec, const DataTable& tabl
         if (!r.contains("name") || !r.at("name").is_string())
             throw BadInput(where + ": cada resposta precisa de \"name\"");
         const int f = table.FieldIndex(r.at("name").get<std::string>());
-        if (f < 0) throw BadInput(where + ": campo \"" + r.at("name").get<std::string>() + "\" não existe nos dados");
+        if (f < 0)
+            throw BadInput(where + ": campo \"" + r.at("name").get<std::string>() +
+                           "\" não existe nos dados");
         fields.push_back(f);
     }
     return fields;
@@ -72,14 +76,22 @@ int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
         if (!p.is_array()) throw BadInput(where + ": \"print\" deve ser uma lista");
         for (const auto& item : p) {
             const std::string s = item.is_string() ? item.get<std::string>() : item.dump();
-            if (s == "type1") o.print.type1 = true;
-            else if (s == "type2") o.print.type2 = true;
-            else if (s == "partial_r2") o.print.partialR2 = true;
-            else if (s == "xtx") o.print.xtx = true;
-            else if (s == "xtx_inverse") o.print.xtxInverse = true;
-            else if (s == "predicted") o.print.predicted = true;
-            else if (s == "standardized") o.print.standardized = true;
-            else throw BadInput(where + ": \"print\": opção desconhecida " + item.dump());
+            if (s == "type1")
+                o.print.type1 = true;
+            else if (s == "type2")
+                o.print.type2 = true;
+            else if (s == "partial_r2")
+                o.print.partialR2 = true;
+            else if (s == "xtx")
+                o.print.xtx = true;
+            else if (s == "xtx_inverse")
+                o.print.xtxInverse = true;
+            else if (s == "predicted")
+                o.print.predicted = true;
+            else if (s == "standardized")
+                o.print.standardized = true;
+            else
+                throw BadInput(where + ": \"print\": opção desconhecida " + item.dump());
         }
     }
     StderrPrompter prompter;
@@ -91,18 +103,24 @@ int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
 
 int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     const std::string where = "model-selection";
-    RequireKnownKeys(spec, {"analysis", "data", "model", "responses", "method", "alpha_stay", "alpha_enter"},
-                     where);
+    RequireKnownKeys(
+        spec, {"analysis", "data", "model", "responses", "method", "alpha_stay", "alpha_enter"},
+        where);
     const DataTable table = ReadData(spec, ctx, where);
     ModelSelectionOptions o;
     o.terms = ReadTerms(spec, where);
     o.responses = ReadResponses(spec, table, where);
-    const std::string method =
-        spec.contains("method") && spec.at("method").is_string() ? spec.at("method").get<std::string>() : "";
-    if (method == "backward") o.method = SelectionMethod::Backward;
-    else if (method == "forward") o.method = SelectionMethod::Forward;
-    else if (method == "stepwise") o.method = SelectionMethod::Stepwise;
-    else throw BadInput(where + ": \"method\" deve ser \"backward\", \"forward\" ou \"stepwise\"");
+    const std::string method = spec.contains("method") && spec.at("method").is_string()
+                                   ? spec.at("method").get<std::string>()
+                                   : "";
+    if (method == "backward")
+        o.method = SelectionMethod::Backward;
+    else if (method == "forward")
+        o.method = SelectionMethod::Forward;
+    else if (method == "stepwise")
+        o.method = SelectionMethod::Stepwise;
+    else
+        throw BadInput(where + ": \"method\" deve ser \"backward\", \"forward\" ou \"stepwise\"");
     o.alphaStay = AlphaText(spec, "alpha_stay", where);
     o.alphaEnter = AlphaText(spec, "alpha_enter", where);
     StderrPrompter prompter;

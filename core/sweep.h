@@ -70,7 +70,8 @@ public:
 
 private:
     std::size_t Index(int r, int c) const {
-        return static_cast<std::size_t>(r) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(c);
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(n_) +
+               static_cast<std::size_t>(c);
     }
     int n_ = 0;
     bool started_ = false;

@@ -21,9 +21,20 @@ bool IsNameStart(char c) {
 
 bool EndsName(char c) {
     switch (c) {
-    case ' ': case '\t': case '\r': case '\n':
-    case '+': case '-': case '*': case '/': case '^': case '%':
-    case '=': case '(': case ')': case '$':
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '%':
+    case '=':
+    case '(':
+    case ')':
+    case '$':
         return true;
     default:
         return false;
@@ -56,7 +67,8 @@ public:
         for (const auto& st : t.code)
             if (st.op == CodedTerm::Op::Field) {
                 bool seen = false;
-                for (int f : t.fields) seen = seen || f == st.field;
+                for (int f : t.fields)
+                    seen = seen || f == st.field;
                 if (!seen) t.fields.push_back(st.field);
             }
         std::sort(t.fields.begin(), t.fields.end());
@@ -64,7 +76,9 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const char* what) const { throw TermError(std::string(what) + "\n" + s_); }
+    [[noreturn]] void Fail(const char* what) const {
+        throw TermError(std::string(what) + "\n" + s_);
+    }
 
     void Skip() {
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r'))
@@ -82,7 +96,8 @@ private:
 
     std::string ReadName() {
         const size_t start = pos_;
-        while (pos_ < s_.size() && !EndsName(s_[pos_])) ++pos_;
+        while (pos_ < s_.size() && !EndsName(s_[pos_]))
+            ++pos_;
         return s_.substr(start, pos_ - start);
     }
 
@@ -145,18 +160,21 @@ private:
         if (c == ')') Fail(kTermParenError);
         if ((c >= '0' && c <= '9') || c == '.') {
             const size_t start = pos_;
-            while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+            while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
+                ++pos_;
             if (pos_ < s_.size() && s_[pos_] == '.') {
                 ++pos_;
-                while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+                while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
+                    ++pos_;
             }
             const std::string mantissa = s_.substr(start, pos_ - start);
-            if (mantissa == "." ) Fail(kTermSyntaxError);
+            if (mantissa == ".") Fail(kTermSyntaxError);
             if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
                 ++pos_;
                 if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
                 const size_t digits = pos_;
-                while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+                while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])))
+                    ++pos_;
                 if (pos_ == digits) Fail(kTermSyntaxError);
             }
             // A number runs straight into a name or another point: "2x", "2.3.4".
@@ -208,8 +226,9 @@ SweepReal PowerOf(SweepReal x, SweepReal y) {
     return PowerOf(static_cast<long double>(x), yl);
 }
 
-template <class T>
-T Evaluate(const CodedTerm& term, const long double* values) {
+template <class T> T Evaluate(const CodedTerm& term, const long double* values) {
+    if (term.code.size() == 1 && term.code[0].op == CodedTerm::Op::Field)
+        return values[term.code[0].field];
     T stack[2 * kMaxTermDepth + 8];
     std::vector<T> big;
     T* st = stack;
@@ -220,14 +239,35 @@ T Evaluate(const CodedTerm& term, const long double* values) {
     int top = 0;
     for (const auto& s : term.code) {
         switch (s.op) {
-        case CodedTerm::Op::Number: st[top++] = s.number; break;
-        case CodedTerm::Op::Field: st[top++] = values[s.field]; break;
-        case CodedTerm::Op::Negate: st[top - 1] = -st[top - 1]; break;
-        case CodedTerm::Op::Add: --top; st[top - 1] += st[top]; break;
-        case CodedTerm::Op::Subtract: --top; st[top - 1] -= st[top]; break;
-        case CodedTerm::Op::Multiply: --top; st[top - 1] *= st[top]; break;
-        case CodedTerm::Op::Divide: --top; st[top - 1] /= st[top]; break;
-        case CodedTerm::Op::Power: --top; st[top - 1] = PowerOf(st[top - 1], st[top]); break;
+        case CodedTerm::Op::Number:
+            st[top++] = s.number;
+            break;
+        case CodedTerm::Op::Field:
+            st[top++] = values[s.field];
+            break;
+        case CodedTerm::Op::Negate:
+            st[top - 1] = -st[top - 1];
+            break;
+        case CodedTerm::Op::Add:
+            --top;
+            st[top - 1] += st[top];
+            break;
+        case CodedTerm::Op::Subtract:
+            --top;
+            st[top - 1] -= st[top];
+            break;
+        case CodedTerm::Op::Multiply:
+            --top;
+            st[top - 1] *= st[top];
+            break;
+        case CodedTerm::Op::Divide:
+            --top;
+            st[top - 1] /= st[top];
+            break;
+        case CodedTerm::Op::Power:
+            --top;
+            st[top - 1] = PowerOf(st[top - 1], st[top]);
+            break;
         }
     }
     return top == 1 ? st[0] : T(std::numeric_limits<long double>::quiet_NaN());

@@ -11,7 +11,8 @@
 
 namespace quenda {
 
-const char* const kRegressionNotNumeric = "Esta variável não é numérica, e \rnão pode ser analisada!";
+const char* const kRegressionNotNumeric =
+    "Esta variável não é numérica, e \rnão pode ser analisada!";
 const char* const kRegressionNoRecords =
     "Nenhum registro tem todos os valores do modelo e da resposta preenchidos!";
 const char* const kRegressionNoResponse = "Escolha ao menos uma variável resposta!";
@@ -36,18 +37,13 @@ struct Columns {
 
 // Calls fn(record, x) for every record used; x[0] = 1, x[1..K] the terms,
 // x[K+1] the response, in extended precision (T = long double) or binary128
-// (T = SweepReal). Returns the number of records left out. `only`, when
-// given, lists the records to visit (all of them usable).
-template <class T, class Fn>
-int ForEachRecord(const DataTable& table, const Columns& c, Fn&& fn,
-                  const std::vector<int>* only = nullptr) {
+// (T = SweepReal). Returns the number of records left out.
+template <class T, class Fn> int ForEachRecord(const DataTable& table, const Columns& c, Fn&& fn) {
     const int K = static_cast<int>(c.terms.size());
     std::vector<long double> values(static_cast<size_t>(table.FieldCount()), 0.0L);
     std::vector<T> x(static_cast<size_t>(K + 2));
     int leftOut = 0;
-    const int count = only ? static_cast<int>(only->size()) : table.RecordCount();
-    for (int i = 0; i < count; ++i) {
-        const int r = only ? (*only)[static_cast<size_t>(i)] : i;
+    for (int r = 0; r < table.RecordCount(); ++r) {
         bool ok = true;
         for (int f : c.fields) {
             if (table.IsNull(r, f)) {
@@ -60,12 +56,11 @@ int ForEachRecord(const DataTable& table, const Columns& c, Fn&& fn,
             x[0] = 1;
             for (int k = 0; k < K && ok; ++k) {
                 const auto& term = c.terms[static_cast<size_t>(k)];
-                if constexpr (std::is_same_v<T, long double>) {
+                if constexpr (std::is_same_v<T, long double>)
                     x[static_cast<size_t>(k + 1)] = AvaliaTermo(term, values.data());
-                    ok = only || std::isfinite(x[static_cast<size_t>(k + 1)]);
-                } else {
+                else
                     x[static_cast<size_t>(k + 1)] = AvaliaTermoExato(term, values.data());
-                }
+                ok = std::isfinite(static_cast<long double>(x[static_cast<size_t>(k + 1)]));
             }
             x[static_cast<size_t>(K + 1)] = values[static_cast<size_t>(c.response)];
         }
@@ -83,87 +78,93 @@ CrossProducts Accumulate(const DataTable& table, const Columns& c) {
     const int m = K + 2;
     const auto M = static_cast<size_t>(m);
     CrossProducts cp;
-    // Pass 1: the means.
-    std::vector<long double> sum(M, 0.0L);
-    cp.leftOut = ForEachRecord<long double>(table, c, [&](int r, const long double* x) {
-        ++cp.n;
-        for (int k = 1; k < m; ++k) sum[static_cast<size_t>(k)] += x[k];
-        cp.records.push_back(r);
-    });
-    cp.mean.assign(M, 0.0L);
-    cp.mean[0] = 1;
-    if (cp.n > 0)
-        for (int k = 1; k < m; ++k) cp.mean[static_cast<size_t>(k)] = sum[static_cast<size_t>(k)] / cp.n;
-
-    // Pass 2: the deviations' sums and cross-products (k = 1..m-1).
+    // One pass over the records. The columns are taken about a shift, the
+    // values of the first record used: any point inside the data's spread
+    // removes a large common offset as well as the mean does, and the
+    // identity below restores X'X exactly whatever the shift.
+    std::vector<long double> shift(M, 0.0L);
     std::vector<SweepReal> sumD(M, SweepReal(0)), cross(M * M, SweepReal(0));
-    const bool exact = static_cast<long long>(cp.n) * m * (m + 1) / 2 <= kExactProducts;
-    std::vector<long double> d(M, 0.0L), blockSum(M, 0.0L), blockCross(M * M, 0.0L);
+    const long long records = table.RecordCount();
+    const bool exact = records * m * (m + 1) / 2 <= kExactProducts;
+    // Large tables: the deviations of kBlock records are kept column by
+    // column, and each cross-product of the block is one dot product held in
+    // an extended register, added to the binary128 sum once per block.
+    std::vector<long double> block(M * kBlock, 0.0L);
     std::vector<SweepReal> dq(M, SweepReal(0));
     int inBlock = 0;
     auto flush = [&] {
         for (int i = 1; i < m; ++i) {
-            sumD[static_cast<size_t>(i)] += blockSum[static_cast<size_t>(i)];
-            blockSum[static_cast<size_t>(i)] = 0;
+            const long double* di = &block[static_cast<size_t>(i) * kBlock];
+            long double sd = 0;
+            for (int b = 0; b < inBlock; ++b)
+                sd += di[b];
+            sumD[static_cast<size_t>(i)] += sd;
             for (int j = i; j < m; ++j) {
-                cross[static_cast<size_t>(i) * M + static_cast<size_t>(j)] +=
-                    blockCross[static_cast<size_t>(i) * M + static_cast<size_t>(j)];
-                blockCross[static_cast<size_t>(i) * M + static_cast<size_t>(j)] = 0;
+                const long double* dj = &block[static_cast<size_t>(j) * kBlock];
+                long double dot = 0;
+                for (int b = 0; b < inBlock; ++b)
+                    dot += di[b] * dj[b];
+                cross[static_cast<size_t>(i) * M + static_cast<size_t>(j)] += dot;
             }
         }
         inBlock = 0;
     };
     if (exact) {
-        // x - m is exact in binary128, so S below is X'X to 113 bits.
-        ForEachRecord<SweepReal>(
-            table, c,
-            [&](int, const SweepReal* x) {
+        // Terms in binary128 and x - shift exact there, so S below is X'X
+        // to 113 bits.
+        cp.leftOut = ForEachRecord<SweepReal>(table, c, [&](int, const SweepReal* x) {
+            if (cp.n++ == 0)
                 for (int k = 1; k < m; ++k)
-                    dq[static_cast<size_t>(k)] = x[k] - SweepReal(cp.mean[static_cast<size_t>(k)]);
-                for (int i = 1; i < m; ++i) {
-                    const SweepReal di = dq[static_cast<size_t>(i)];
-                    sumD[static_cast<size_t>(i)] += di;
-                    SweepReal* row = &cross[static_cast<size_t>(i) * M];
-                    for (int j = i; j < m; ++j) row[j] += di * dq[static_cast<size_t>(j)];
-                }
-            },
-            &cp.records);
+                    shift[static_cast<size_t>(k)] = static_cast<long double>(x[k]);
+            for (int k = 1; k < m; ++k)
+                dq[static_cast<size_t>(k)] = x[k] - SweepReal(shift[static_cast<size_t>(k)]);
+            for (int i = 1; i < m; ++i) {
+                const SweepReal di = dq[static_cast<size_t>(i)];
+                sumD[static_cast<size_t>(i)] += di;
+                SweepReal* row = &cross[static_cast<size_t>(i) * M];
+                for (int j = i; j < m; ++j)
+                    row[j] += di * dq[static_cast<size_t>(j)];
+            }
+        });
     } else {
-        ForEachRecord<long double>(
-            table, c,
-            [&](int, const long double* x) {
-                for (int k = 1; k < m; ++k) d[static_cast<size_t>(k)] = x[k] - cp.mean[static_cast<size_t>(k)];
-                for (int i = 1; i < m; ++i) {
-                    const long double di = d[static_cast<size_t>(i)];
-                    blockSum[static_cast<size_t>(i)] += di;
-                    long double* row = &blockCross[static_cast<size_t>(i) * M];
-                    for (int j = i; j < m; ++j) row[j] += di * d[static_cast<size_t>(j)];
-                }
-                if (++inBlock == kBlock) flush();
-            },
-            &cp.records);
+        cp.leftOut = ForEachRecord<long double>(table, c, [&](int, const long double* x) {
+            if (cp.n++ == 0)
+                for (int k = 1; k < m; ++k)
+                    shift[static_cast<size_t>(k)] = x[k];
+            for (int k = 1; k < m; ++k)
+                block[static_cast<size_t>(k) * kBlock + static_cast<size_t>(inBlock)] =
+                    x[k] - shift[static_cast<size_t>(k)];
+            if (++inBlock == kBlock) flush();
+        });
+        flush();
     }
-    if (!exact) flush();
+    cp.mean.assign(M, 0.0L);
+    cp.mean[0] = 1;
+    if (cp.n > 0)
+        for (int k = 1; k < m; ++k)
+            cp.mean[static_cast<size_t>(k)] =
+                shift[static_cast<size_t>(k)] +
+                static_cast<long double>(sumD[static_cast<size_t>(k)] / cp.n);
 
-    // S = X'X recovered from the centred sums:
-    // Sum x_i x_j = C_ij + m_i Sum d_j + m_j Sum d_i + n m_i m_j.
+    // S = X'X recovered from the shifted sums (d = x - s):
+    // Sum x_i x_j = C_ij + s_i Sum d_j + s_j Sum d_i + n s_i s_j.
     cp.raw = SweepMatrix(m);
     const SweepReal n = cp.n;
     cp.raw.At(0, 0) = n;
     for (int j = 1; j < m; ++j) {
-        const SweepReal mj = cp.mean[static_cast<size_t>(j)];
+        const SweepReal mj = shift[static_cast<size_t>(j)];
         cp.raw.At(0, j) = cp.raw.At(j, 0) = n * mj + sumD[static_cast<size_t>(j)];
     }
     cp.centred.assign(M, 0.0L);
     for (int i = 1; i < m; ++i) {
-        const SweepReal mi = cp.mean[static_cast<size_t>(i)];
+        const SweepReal mi = shift[static_cast<size_t>(i)];
         for (int j = i; j < m; ++j) {
-            const SweepReal mj = cp.mean[static_cast<size_t>(j)];
+            const SweepReal mj = shift[static_cast<size_t>(j)];
             const SweepReal cij = cross[static_cast<size_t>(i) * M + static_cast<size_t>(j)];
-            cp.raw.At(i, j) = cp.raw.At(j, i) =
-                cij + mi * sumD[static_cast<size_t>(j)] + mj * sumD[static_cast<size_t>(i)] + n * mi * mj;
+            cp.raw.At(i, j) = cp.raw.At(j, i) = cij + mi * sumD[static_cast<size_t>(j)] +
+                                                mj * sumD[static_cast<size_t>(i)] + n * mi * mj;
         }
-        // About the exact mean: C_ii - (Sum d_i)^2 / n.
+        // About the mean: C_ii - (Sum d_i)^2 / n.
         const SweepReal sd = sumD[static_cast<size_t>(i)];
         const SweepReal cii = cross[static_cast<size_t>(i) * M + static_cast<size_t>(i)];
         cp.centred[static_cast<size_t>(i)] =
@@ -184,15 +185,19 @@ Swept SweepModel(const CrossProducts& cp, const std::vector<int>& terms,
     Swept s;
     const int K1 = cp.raw.Order() - 1; // the response's index
     s.index.push_back(0);
-    for (int t : terms) s.index.push_back(t);
+    for (int t : terms)
+        s.index.push_back(t);
     s.index.push_back(K1);
     s.m = cp.raw.Submatrix(s.index);
     const int y = static_cast<int>(terms.size()) + 1;
+    // A residual sum of squares is never negative; an exact fit may leave
+    // a rounding residue of either sign, which is zero.
+    auto residual = [&] { return std::max(0.0L, s.m.Value(y, y)); };
     s.m.Sweep(0);
-    if (sqRes) sqRes->push_back(s.m.Value(y, y));
+    if (sqRes) sqRes->push_back(residual());
     for (int k = 1; k < y; ++k) {
         if (s.m.Sweep(k)) ++s.l;
-        if (sqRes) sqRes->push_back(s.m.Value(y, y));
+        if (sqRes) sqRes->push_back(residual());
     }
     return s;
 }
@@ -226,8 +231,10 @@ ModelFit FitModel(const CrossProducts& cp, const std::vector<int>& terms) {
         f.aliased[I] = !s.m.Swept(i);
         if (!f.aliased[I]) f.b[I] = s.m.Value(i, y);
         for (int j = 0; j <= p; ++j) {
-            if (!f.aliased[I] && s.m.Swept(j)) f.inverse[I][static_cast<size_t>(j)] = s.m.Value(i, j);
-            f.xtx[I][static_cast<size_t>(j)] = cp.raw.Value(s.index[I], s.index[static_cast<size_t>(j)]);
+            if (!f.aliased[I] && s.m.Swept(j))
+                f.inverse[I][static_cast<size_t>(j)] = s.m.Value(i, j);
+            f.xtx[I][static_cast<size_t>(j)] =
+                cp.raw.Value(s.index[I], s.index[static_cast<size_t>(j)]);
         }
         if (i > 0) f.centredSS[I] = cp.centred[static_cast<size_t>(s.index[I])];
     }
@@ -235,7 +242,8 @@ ModelFit FitModel(const CrossProducts& cp, const std::vector<int>& terms) {
     // removal of a term may change nothing (another aliased term takes its
     // place), so each is refitted without the term: the rank difference is
     // its degree of freedom, possibly 0.
-    const bool anyAliased = std::any_of(f.aliased.begin() + 1, f.aliased.end(), [](bool a) { return a; });
+    const bool anyAliased =
+        std::any_of(f.aliased.begin() + 1, f.aliased.end(), [](bool a) { return a; });
     f.sq2.assign(static_cast<size_t>(p), 0.0L);
     f.df2.assign(static_cast<size_t>(p), 0);
     for (int t = 0; t < p; ++t) {
@@ -273,14 +281,16 @@ namespace {
 // Codes the terms and checks the fields; nullopt after a message.
 std::optional<std::vector<CodedTerm>> CodeTerms(const DataTable& table,
                                                 const std::vector<std::string>& terms,
-                                                const std::vector<int>& responses, Prompter& prompter) {
+                                                const std::vector<int>& responses,
+                                                Prompter& prompter) {
     if (table.FieldCount() == 0 || responses.empty()) {
         prompter.Message(kRegressionNoResponse);
         return std::nullopt;
     }
     std::vector<CodedTerm> coded;
     try {
-        for (const auto& t : terms) coded.push_back(CodificaTermo(t, table));
+        for (const auto& t : terms)
+            coded.push_back(CodificaTermo(t, table));
     } catch (const TermError& e) {
         prompter.Message(e.what(), MessageKind::Warning);
         return std::nullopt;
@@ -303,7 +313,8 @@ Columns ColumnsFor(const std::vector<CodedTerm>& coded, int response) {
     Columns c;
     c.terms = coded;
     c.response = response;
-    for (const auto& t : coded) c.fields.insert(c.fields.end(), t.fields.begin(), t.fields.end());
+    for (const auto& t : coded)
+        c.fields.insert(c.fields.end(), t.fields.begin(), t.fields.end());
     c.fields.push_back(response);
     std::sort(c.fields.begin(), c.fields.end());
     c.fields.erase(std::unique(c.fields.begin(), c.fields.end()), c.fields.end());
@@ -331,7 +342,8 @@ bool Fittable(const CrossProducts& cp, const ModelFit& fit, Prompter& prompter) 
 
 std::vector<int> AllTerms(size_t k) {
     std::vector<int> all;
-    for (size_t i = 1; i <= k; ++i) all.push_back(static_cast<int>(i));
+    for (size_t i = 1; i <= k; ++i)
+        all.push_back(static_cast<int>(i));
     return all;
 }
 
@@ -364,12 +376,14 @@ std::optional<RegressionResult> RunRegression(const DataTable& table, const Regr
                 row.record = r + 1;
                 row.y = x[P];
                 long double yhat = ybar, h = 1.0L / f.n;
-                for (size_t j = 1; j < P; ++j) d[j] = f.aliased[j] ? 0 : x[j] - cp.mean[j];
+                for (size_t j = 1; j < P; ++j)
+                    d[j] = f.aliased[j] ? 0 : x[j] - cp.mean[j];
                 for (size_t j = 1; j < P; ++j) {
                     if (f.aliased[j]) continue;
                     yhat += f.b[j] * d[j];
                     long double s = 0;
-                    for (size_t k = 1; k < P; ++k) s += f.inverse[j][k] * d[k];
+                    for (size_t k = 1; k < P; ++k)
+                        s += f.inverse[j][k] * d[k];
                     h += d[j] * s;
                 }
                 row.yhat = yhat;
@@ -423,9 +437,8 @@ int LeavingTerm(const ModelFit& fit, long double alpha, bool orEqual) {
 
 } // namespace
 
-std::optional<ModelSelectionResult> RunModelSelection(const DataTable& table,
-                                                      const ModelSelectionOptions& o,
-                                                      Prompter& prompter) {
+std::optional<ModelSelectionResult>
+RunModelSelection(const DataTable& table, const ModelSelectionOptions& o, Prompter& prompter) {
     const bool needStay = o.method != SelectionMethod::Forward;
     const bool needEnter = o.method != SelectionMethod::Backward;
     const auto alphaStay = Alpha(o.alphaStay), alphaEnter = Alpha(o.alphaEnter);
@@ -450,7 +463,8 @@ std::optional<ModelSelectionResult> RunModelSelection(const DataTable& table,
             SelectionEvent e;
             e.kind = SelectionEvent::Kind::Model;
             e.model.response = name;
-            for (int t : model) e.model.terms.push_back(o.terms[static_cast<size_t>(t - 1)]);
+            for (int t : model)
+                e.model.terms.push_back(o.terms[static_cast<size_t>(t - 1)]);
             e.model.fit = std::move(fit);
             result.events.push_back(std::move(e));
         };
@@ -470,7 +484,8 @@ std::optional<ModelSelectionResult> RunModelSelection(const DataTable& table,
                 const int leave = LeavingTerm(fit, *alphaStay, false);
                 report(model, std::move(fit));
                 if (leave < 0) break;
-                event(SelectionEvent::Kind::Leave, static_cast<int>(k), model[static_cast<size_t>(leave)]);
+                event(SelectionEvent::Kind::Leave, static_cast<int>(k),
+                      model[static_cast<size_t>(leave)]);
                 model.erase(model.begin() + leave);
                 if (model.empty()) break;
             }
@@ -499,7 +514,8 @@ std::optional<ModelSelectionResult> RunModelSelection(const DataTable& table,
                 const SweepReal scale = cp.raw.Get(j, j);
                 long double f = 1e-9L, p = 1;
                 if (pivot > SweepReal(SweepMatrix::kAliasTolerance) * scale) {
-                    const long double sq = static_cast<long double>(m.Get(j, y) * m.Get(j, y) / pivot);
+                    const long double sq =
+                        static_cast<long double>(m.Get(j, y) * m.Get(j, y) / pivot);
                     long double qme = (m.Value(y, y) - sq) / glE;
                     if (qme <= 0) qme = 1e-9L;
                     f = sq / qme;
@@ -523,7 +539,8 @@ std::optional<ModelSelectionResult> RunModelSelection(const DataTable& table,
                     const ModelFit fit = FitModel(cp, model);
                     const int leave = LeavingTerm(fit, *alphaStay, true);
                     if (leave < 0) break;
-                    event(SelectionEvent::Kind::Leave, static_cast<int>(h) - 1, model[static_cast<size_t>(leave)]);
+                    event(SelectionEvent::Kind::Leave, static_cast<int>(h) - 1,
+                          model[static_cast<size_t>(leave)]);
                     model.erase(model.begin() + leave);
                 }
             }

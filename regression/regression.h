@@ -3,12 +3,13 @@
 // Multiple linear regression with intercept, fitted by sweeping, and model
 // selection (backward, forward, stepwise) by single-term F tests.
 //
-// Accuracy. The cross-products are taken about the column means (two
-// passes: the means, then the deviations d) and accumulated in binary128
-// (core/sweep.h); the raw matrix S = X'X of the uncentred model is then
-// recovered as C + m Sum(d)' + Sum(d) m' + n m m' and swept in binary128,
-// intercept first. A response or term that sits far from zero loses
-// nothing: the intercept's sweep cancels n m m' in 113-bit arithmetic. On
+// Accuracy. The cross-products are taken about a shift s inside the data
+// (the first record used; any point within the spread serves as well as the
+// mean) and accumulated in binary128 (core/sweep.h); the raw matrix
+// S = X'X of the uncentred model is then recovered as
+// C + s Sum(d)' + Sum(d) s' + n s s' and swept in binary128, intercept
+// first. A response or term that sits far from zero loses nothing: the
+// intercept's sweep cancels n s s' in 113-bit arithmetic. On
 // the NIST StRD linear-regression sets every certified value keeps at least
 // 13 digits (Filip's tenth-degree polynomial included). On large tables the
 // deviations' products are formed in extended precision and summed in
@@ -56,15 +57,14 @@ struct CrossProducts {
     SweepMatrix raw; // S = X'X of (1, terms, y), uncentred
     std::vector<long double> mean;
     std::vector<long double> centred; // centred sums of squares, by index
-    std::vector<int> records;         // positions of the records used
 };
 
 // One fitted model over a subset of the terms of a CrossProducts.
 struct ModelFit {
     std::vector<int> terms; // indices 1..K of the CrossProducts, model order
     int n = 0, leftOut = 0;
-    int l = 0;   // non-aliased terms
-    int glE = 0; // n - l - 1
+    int l = 0;                      // non-aliased terms
+    int glE = 0;                    // n - l - 1
     std::vector<bool> aliased;      // by parameter 0..p (0: intercept)
     std::vector<long double> sqRes; // sqRes[k]: SSE after parameters 0..k
     long double sqt = 0, sqe = 0, sumY = 0, sumY2 = 0;
@@ -122,7 +122,7 @@ struct ModelSelectionOptions {
     std::vector<std::string> terms;
     std::vector<int> responses;
     SelectionMethod method = SelectionMethod::Backward;
-    std::string alphaStay = "0.05";  // as typed; quoted by the report
+    std::string alphaStay = "0.05"; // as typed; quoted by the report
     std::string alphaEnter = "0.05";
 };
 
@@ -138,9 +138,8 @@ struct ModelSelectionResult {
     std::vector<SelectionEvent> events;
 };
 
-std::optional<ModelSelectionResult> RunModelSelection(const DataTable& table,
-                                                      const ModelSelectionOptions& o,
-                                                      Prompter& prompter);
+std::optional<ModelSelectionResult>
+RunModelSelection(const DataTable& table, const ModelSelectionOptions& o, Prompter& prompter);
 std::string RenderModelSelection(const ModelSelectionResult& r, char decimalSeparator);
 
 // The single-term F test of term position t (0-based in fit.terms) as

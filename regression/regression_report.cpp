@@ -19,14 +19,20 @@ namespace {
 const char* const NL = "\r\n";
 const std::string D = SeparatorLine();
 
-std::string NotAvailable(int width) { return PadLeft("n.d.", width); }
+std::string NotAvailable(int width) {
+    return PadLeft("n.d.", width);
+}
 
 // F(w, d) inside [lo, hi], E(w) outside.
 std::string FixedOrE(long double v, int w, int d, long double lo, long double hi) {
     return (v >= lo && v <= hi) ? FormatF(v, w, d) : FormatE(v, w);
 }
-std::string SumOfSquares(long double v) { return FixedOrE(v, 18, 9, 1e-9L, 1e9L); }
-std::string MeanSquare(long double v) { return FixedOrE(v, 17, 8, 1e-9L, 1e9L); }
+std::string SumOfSquares(long double v) {
+    return FixedOrE(v, 18, 9, 1e-9L, 1e9L);
+}
+std::string MeanSquare(long double v) {
+    return FixedOrE(v, 17, 8, 1e-9L, 1e9L);
+}
 
 struct ErrorTerm {
     bool available = false; // glE >= 1
@@ -60,8 +66,9 @@ void Heading(std::string& s, const RegressionResponse& r) {
         s += "b(" + FormatI(static_cast<long long>(i + 1), 3) + "): " + r.terms[i] + NL;
     if (r.fit.leftOut > 0)
         s += "Obs.: " + std::to_string(r.fit.leftOut) +
-             (r.fit.leftOut == 1 ? " registro com célula vazia ou termo sem valor ficou fora da análise."
-                                 : " registros com células vazias ou termos sem valor ficaram fora da análise.") +
+             (r.fit.leftOut == 1
+                  ? " registro com célula vazia ou termo sem valor ficou fora da análise."
+                  : " registros com células vazias ou termos sem valor ficaram fora da análise.") +
              NL;
 }
 
@@ -82,8 +89,8 @@ void AnovaBlock(std::string& s, const ModelFit& f, const ErrorTerm& e) {
         fText = F < 1e10L ? FormatF(F, 10, 4) : FormatE(F, 10);
         pText = FormatF(ProbOfF(f.l, f.glE, F), 6, 4);
     }
-    s += "Modelo               " + FormatI(f.l, 4) + " " + SumOfSquares(sqm) + " " + MeanSquare(qmm) +
-         " " + fText + " " + pText + " " + NL;
+    s += "Modelo               " + FormatI(f.l, 4) + " " + SumOfSquares(sqm) + " " +
+         MeanSquare(qmm) + " " + fText + " " + pText + " " + NL;
     s += "Erro                 " + FormatI(f.glE, 4) + " " + SumOfSquares(f.sqe) + " " +
          (e.available ? MeanSquare(e.qme) : NotAvailable(17)) + " " + NL + D + NL;
     s += "Total corrigido      " + FormatI(f.n - 1, 4) + " " + SumOfSquares(f.sqt) + " " + NL + NL;
@@ -97,11 +104,12 @@ void FitStatistics(std::string& s, const ModelFit& f, const ErrorTerm& e, char s
          (e.available ? FormatF(root, 18, 8) : NotAvailable(18)) + NL;
     const long double r2 = std::fabs(f.sqt) > 0 ? (f.sqt - f.sqe) / f.sqt : 0;
     s += "R^2          " + FormatF(r2, 18, 8) + "    " + "R^2 ajustado " +
-         (e.available ? FormatF(1 - (1 - r2) * (f.n - 1) / (f.n - f.l - 1), 18, 8) : NotAvailable(18)) +
+         (e.available ? FormatF(1 - (1 - r2) * (f.n - 1) / (f.n - f.l - 1), 18, 8)
+                      : NotAvailable(18)) +
          NL;
     s += "C.V.(%)      " +
-         (e.available && mean != 0 ? FormatF(100 * root / mean, 18, 8) : NotAvailable(18)) + "    " +
-         NL + D + NL + NL;
+         (e.available && mean != 0 ? FormatF(100 * root / mean, 18, 8) : NotAvailable(18)) +
+         "    " + NL + D + NL + NL;
 }
 
 // One line of the Type I or Type II table.
@@ -115,9 +123,9 @@ std::string TermLine(size_t i, int df, long double sq, const ErrorTerm& e, const
         fText = (F > 1e-6L && F < 1e6L) ? FormatF(F, 10, 4) : FormatE(F, 10);
         pText = FormatF(ProbOfF(df, f.glE, F), 6, 4);
     }
-    return "b              (" + FormatI(static_cast<long long>(i), 3) + ") " + FormatI(df, 4) + " " +
-           SumOfSquares(sq) + " " + MeanSquare(df > 1 ? sq / df : sq) + " " + fText + " " + pText + " " +
-           NL;
+    return "b              (" + FormatI(static_cast<long long>(i), 3) + ") " + FormatI(df, 4) +
+           " " + SumOfSquares(sq) + " " + MeanSquare(df > 1 ? sq / df : sq) + " " + fText + " " +
+           pText + " " + NL;
 }
 
 void TypeTable(std::string& s, const char* title) {
@@ -132,15 +140,16 @@ void TypeOne(std::string& s, const ModelFit& f, const ErrorTerm& e) {
 
 void TypeTwo(std::string& s, const ModelFit& f, const ErrorTerm& e) {
     TypeTable(s, "Análise de variância parcial (Tipo II)");
-    for (size_t i = 1; i <= f.sq2.size(); ++i) s += TermLine(i, f.df2[i - 1], f.sq2[i - 1], e, f);
+    for (size_t i = 1; i <= f.sq2.size(); ++i)
+        s += TermLine(i, f.df2[i - 1], f.sq2[i - 1], e, f);
 }
 
 void Estimates(std::string& s, const ModelFit& f, const ErrorTerm& e) {
     s += D + NL + NL + "                     Estimativas dos parâmetros" + NL + D + NL;
-    s += std::string("            ") + " " + "  " + " " + "      Estimativa dos   " + " " + "               " +
-         " " + "     t para H0:    " + " " + "      " + NL;
-    s += std::string("Variável    ") + " " + "GL" + " " + "       parâmetros     " + " " + "           EP" +
-         " " + "     parâmetro = 0 " + " " + " Pr>|t|" + NL + D + NL;
+    s += std::string("            ") + " " + "  " + " " + "      Estimativa dos   " + " " +
+         "               " + " " + "     t para H0:    " + " " + "      " + NL;
+    s += std::string("Variável    ") + " " + "GL" + " " + "       parâmetros     " + " " +
+         "           EP" + " " + "     parâmetro = 0 " + " " + " Pr>|t|" + NL + D + NL;
     for (size_t i = 0; i < f.b.size(); ++i) {
         const bool aliased = f.aliased[i];
         const long double B = f.b[i];
@@ -163,10 +172,10 @@ void Estimates(std::string& s, const ModelFit& f, const ErrorTerm& e) {
 
 void PartialR2(std::string& s, const ModelFit& f) {
     s += D + NL + NL + "           R^2 paciais e semi parciais tipo I e tipo II" + NL + D + NL;
-    s += std::string("           ") + "   R^2 Parcial  " + " " + "R^2 semi Parcial" + " " + "   R^2 Parcial  " +
-         " " + "R^2 Semi Parcial" + " " + NL;
-    s += std::string("Variável   ") + "      tipo I    " + " " + "      tipo I    " + " " + "      tipo II   " +
-         " " + "      tipo II   " + " " + NL + D + NL;
+    s += std::string("           ") + "   R^2 Parcial  " + " " + "R^2 semi Parcial" + " " +
+         "   R^2 Parcial  " + " " + "R^2 Semi Parcial" + " " + NL;
+    s += std::string("Variável   ") + "      tipo I    " + " " + "      tipo I    " + " " +
+         "      tipo II   " + " " + "      tipo II   " + " " + NL + D + NL;
     for (size_t i = 1; i < f.sqRes.size(); ++i) {
         const long double sq1 = f.sqRes[i - 1] - f.sqRes[i];
         const long double sq2 = f.sq2[i - 1];
@@ -215,12 +224,15 @@ std::string RangeOrE(long double v, int w, int d, long double hi) {
 
 void Predictions(std::string& s, const RegressionResponse& r, const ErrorTerm& e) {
     const ModelFit& f = r.fit;
-    std::string second = std::string("              LI 95% para          LS 95% para     Erro  padrão        Resíduos") +
-                         NL + "Obs        o valor predito       o valor predito   dos resíduos  estudentizados" + NL +
-                         D + NL;
-    s += std::string("     ") + "                 " + " " + "               " + " " + "   Erro  padrão do " + " " +
-         "               " + NL + "Obs  " + "  Valor observado" + " " + "  Valor predito" + " " +
-         "    valor predito " + " " + "       Resíduos" + NL + D + NL + NL;
+    std::string second =
+        std::string(
+            "              LI 95% para          LS 95% para     Erro  padrão        Resíduos") +
+        NL + "Obs        o valor predito       o valor predito   dos resíduos  estudentizados" +
+        NL + D + NL;
+    s += std::string("     ") + "                 " + " " + "               " + " " +
+         "   Erro  padrão do " + " " + "               " + NL + "Obs  " + "  Valor observado" +
+         " " + "  Valor predito" + " " + "    valor predito " + " " + "       Resíduos" + NL + D +
+         NL + NL;
     const long double t = e.available ? apinvte(f.glE, 0.975L) : 0;
     for (const auto& p : r.predictions) {
         const std::string obs = FormatI(p.record, 4);
@@ -239,8 +251,8 @@ void Predictions(std::string& s, const RegressionResponse& r, const ErrorTerm& e
             epRes = NotAvailable(16);
             rs = NotAvailable(17);
         }
-        s += obs + " " + RangeOrE(p.y, 16, 5, 1e9L) + " " + FormatF(p.yhat, 16, 5) + " " + " " + epPred + " " +
-             " " + RangeOrE(p.residual, 15, 5, 1e9L) + NL;
+        s += obs + " " + RangeOrE(p.y, 16, 5, 1e9L) + " " + FormatF(p.yhat, 16, 5) + " " + " " +
+             epPred + " " + " " + RangeOrE(p.residual, 15, 5, 1e9L) + NL;
         second += obs + " " + li + " " + ls + " " + epRes + " " + rs + NL;
     }
     s += D + NL + NL + NL + second + D + NL + NL;
@@ -255,8 +267,8 @@ void Standardized(std::string& s, const ModelFit& f) {
         const long double vx = f.n > 1 ? f.centredSS[i] / (f.n - 1) : 0;
         const long double q = vx > 0 ? std::sqrt(vy / vx) : 0;
         const long double v = q != 0 ? f.b[i] / q : f.b[i];
-        s += "b      (" + FormatI(static_cast<long long>(i), 3) + ") " + FormatI(f.aliased[i] ? 0 : 1, 2) +
-             " " + FormatF(v, 25, 11) + " " + NL;
+        s += "b      (" + FormatI(static_cast<long long>(i), 3) + ") " +
+             FormatI(f.aliased[i] ? 0 : 1, 2) + " " + FormatF(v, 25, 11) + " " + NL;
     }
     s += D + NL + NL + NL;
 }
@@ -319,20 +331,23 @@ std::string RenderModelSelection(const ModelSelectionResult& r, char sep) {
         }
         case SelectionEvent::Kind::Leave:
             if (o.method == SelectionMethod::Backward)
-                s += "Passo " + std::to_string(ev.step) + NL + "Variável " + ev.term + " deve sair do modelo a" +
-                     NL + o.alphaStay + " de probabilidade" + NL + D + NL + NL;
+                s += "Passo " + std::to_string(ev.step) + NL + "Variável " + ev.term +
+                     " deve sair do modelo a" + NL + o.alphaStay + " de probabilidade" + NL + D +
+                     NL + NL;
             else
-                s += "Passo " + std::to_string(ev.step) + NL + "Variável " + ev.term + " deve sair do modelo a " +
-                     NL + o.alphaStay + " de significância! " + NL + NL + NL;
+                s += "Passo " + std::to_string(ev.step) + NL + "Variável " + ev.term +
+                     " deve sair do modelo a " + NL + o.alphaStay + " de significância! " + NL +
+                     NL + NL;
             break;
         case SelectionEvent::Kind::Enter:
-            s += "Passo " + std::to_string(ev.step) + NL + "Variável " + ev.term + " deve entrar no modelo a " +
-                 NL + o.alphaEnter + " de significância! " + NL + NL + NL;
+            s += "Passo " + std::to_string(ev.step) + NL + "Variável " + ev.term +
+                 " deve entrar no modelo a " + NL + o.alphaEnter + " de significância! " + NL + NL +
+                 NL;
             break;
         case SelectionEvent::Kind::NoneEnters:
             s += "Passo " + std::to_string(ev.step) + NL +
-                 "Nenhuma outra variável alcançou o nível de significância " + NL + "(" + o.alphaEnter +
-                 ") para entrar no modelo!" + NL;
+                 "Nenhuma outra variável alcançou o nível de significância " + NL + "(" +
+                 o.alphaEnter + ") para entrar no modelo!" + NL;
             break;
         }
     }

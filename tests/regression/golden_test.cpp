@@ -45,17 +45,20 @@ TEST(RegressionCli, BadInputIsRefused) {
         int rc;
         const char* message;
     } cases[] = {
-        {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "y"}], "print": ["xx"])", 2,
-         "opção desconhecida"},
-        {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "nada"}])", 2, "não existe"},
+        {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "y"}], "print": ["xx"])",
+         2, "opção desconhecida"},
+        {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "nada"}])", 2,
+         "não existe"},
         {R"("analysis": "regression", "model": ["air"], "responses": [])", 2, "\"responses\""},
-        {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "y"}], "alpha": 1)", 2,
-         "chave desconhecida"},
-        {R"("analysis": "model-selection", "model": ["air"], "responses": [{"name": "y"}], "method": "all")", 2,
-         "\"method\""},
+        {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "y"}], "alpha": 1)",
+         2, "chave desconhecida"},
+        {R"("analysis": "model-selection", "model": ["air"], "responses": [{"name": "y"}], "method": "all")",
+         2, "\"method\""},
         {R"("analysis": "model-selection", "model": ["air"], "responses": [{"name": "y"}], "method": "forward",
-            "alpha_enter": "0,05")", 1, nullptr},
-        {R"("analysis": "regression", "model": ["air+"], "responses": [{"name": "y"}])", 1, nullptr},
+            "alpha_enter": "0,05")",
+         1, nullptr},
+        {R"("analysis": "regression", "model": ["air+"], "responses": [{"name": "y"}])", 1,
+         nullptr},
     };
     for (const auto& c : cases) {
         const auto path = dir.Path() / "r.json";

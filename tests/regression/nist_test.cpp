@@ -40,7 +40,8 @@ Certified ReadNist(const std::string& name) {
             std::istringstream row(line);
             std::vector<double> v;
             double x;
-            while (row >> x) v.push_back(x);
+            while (row >> x)
+                v.push_back(x);
             if (!v.empty()) c.rows.push_back(v);
             continue;
         }
@@ -48,7 +49,8 @@ Certified ReadNist(const std::string& name) {
             ++dataHeaders;
             continue;
         }
-        if (first.size() >= 2 && first[0] == 'B' && std::isdigit(static_cast<unsigned char>(first[1]))) {
+        if (first.size() >= 2 && first[0] == 'B' &&
+            std::isdigit(static_cast<unsigned char>(first[1]))) {
             long double e, s;
             ls >> e >> s;
             c.b.push_back(e);
@@ -99,12 +101,14 @@ TEST_P(Nist, EveryCertifiedValueKeepsItsDigits) {
     } else {
         fields.push_back({"x"});
         terms.push_back("x");
-        for (int d = 2; d <= k.degree; ++d) terms.push_back("x^" + std::to_string(d));
+        for (int d = 2; d <= k.degree; ++d)
+            terms.push_back("x^" + std::to_string(d));
     }
     DataTable t(fields);
     for (const auto& row : c.rows) {
         t.AppendRecord();
-        for (size_t j = 0; j < row.size(); ++j) t.SetNumber(t.RecordCount() - 1, static_cast<int>(j), row[j]);
+        for (size_t j = 0; j < row.size(); ++j)
+            t.SetNumber(t.RecordCount() - 1, static_cast<int>(j), row[j]);
     }
     ASSERT_EQ(c.b.size(), terms.size() + 1);
     RegressionOptions o;
@@ -128,8 +132,8 @@ TEST_P(Nist, EveryCertifiedValueKeepsItsDigits) {
     const double sd = Lre(std::sqrt(qme), c.residualSd);
     const double r2 = Lre((f.sqt - f.sqe) / f.sqt, c.r2);
     const double fs = c.f == 0 ? 15 : Lre((f.sqt - f.sqe) / f.l / qme, c.f);
-    std::cout << "LRE " << k.name << ": coefficients " << worstB << ", standard deviations " << worstSd
-              << ", residual SD " << sd << ", R2 " << r2 << ", F " << fs << '\n';
+    std::cout << "LRE " << k.name << ": coefficients " << worstB << ", standard deviations "
+              << worstSd << ", residual SD " << sd << ", R2 " << r2 << ", F " << fs << '\n';
     EXPECT_GE(worstB, k.minLre);
     EXPECT_GE(worstSd, k.minLre);
     EXPECT_GE(r2, k.minLre);
@@ -143,13 +147,14 @@ TEST_P(Nist, EveryCertifiedValueKeepsItsDigits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StRD, Nist,
-                         ::testing::Values(NistCase{"Norris", 1, 1, 13}, NistCase{"Pontius", 1, 2, 13},
-                                           NistCase{"Longley", 6, 1, 13}, NistCase{"Filip", 1, 10,13},
-                                           NistCase{"Wampler1", 1, 5,13}, NistCase{"Wampler2", 1, 5,13},
-                                           NistCase{"Wampler3", 1, 5,13}, NistCase{"Wampler4", 1, 5,13},
-                                           NistCase{"Wampler5", 1, 5,13}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    StRD, Nist,
+    ::testing::Values(NistCase{"Norris", 1, 1, 13}, NistCase{"Pontius", 1, 2, 13},
+                      NistCase{"Longley", 6, 1, 13}, NistCase{"Filip", 1, 10, 13},
+                      NistCase{"Wampler1", 1, 5, 13}, NistCase{"Wampler2", 1, 5, 13},
+                      NistCase{"Wampler3", 1, 5, 13}, NistCase{"Wampler4", 1, 5, 13},
+                      NistCase{"Wampler5", 1, 5, 13}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace quenda

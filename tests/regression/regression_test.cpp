@@ -20,9 +20,11 @@ DataTable Load(const std::string& name) {
     return ReadTableByExtension(std::string(QUENDA_TEST_DATA_DIR) + "/regression/" + name);
 }
 
-DataTable Table(const std::vector<std::string>& names, const std::vector<std::vector<double>>& rows) {
+DataTable Table(const std::vector<std::string>& names,
+                const std::vector<std::vector<double>>& rows) {
     std::vector<FieldDef> f;
-    for (const auto& n : names) f.push_back({n});
+    for (const auto& n : names)
+        f.push_back({n});
     DataTable t(f);
     for (const auto& row : rows) {
         t.AppendRecord();
@@ -36,7 +38,8 @@ DataTable Table(const std::vector<std::string>& names, const std::vector<std::ve
     return t;
 }
 
-ModelFit Fit(const DataTable& t, const std::vector<std::string>& terms, const std::string& response) {
+ModelFit Fit(const DataTable& t, const std::vector<std::string>& terms,
+             const std::string& response) {
     RegressionOptions o;
     o.terms = terms;
     o.responses = {t.FieldIndex(response)};
@@ -46,10 +49,13 @@ ModelFit Fit(const DataTable& t, const std::vector<std::string>& terms, const st
     return r ? r->responses.at(0).fit : ModelFit{};
 }
 
-long double Se(const ModelFit& f, size_t i) { return std::sqrt(f.inverse[i][i] * f.sqe / f.glE); }
+long double Se(const ModelFit& f, size_t i) {
+    return std::sqrt(f.inverse[i][i] * f.sqe / f.glE);
+}
 
 void ExpectRel(long double x, long double ref, long double tol = 1e-11L) {
-    EXPECT_NEAR(static_cast<double>(x), static_cast<double>(ref), static_cast<double>(std::fabs(ref) * tol));
+    EXPECT_NEAR(static_cast<double>(x), static_cast<double>(ref),
+                static_cast<double>(std::fabs(ref) * tol));
 }
 
 TEST(RegressionFit, TreesAgreesWithR) {
@@ -58,7 +64,8 @@ TEST(RegressionFit, TreesAgreesWithR) {
     const ModelFit f = Fit(Load("trees.csv"), {"Girth", "Height", "Girth^2"}, "Volume");
     ASSERT_EQ(f.n, 31);
     ASSERT_EQ(f.glE, 27);
-    const long double b[] = {-9.920405988490574L, -2.885078743652113L, 0.376387300412347L, 0.268622420425106L};
+    const long double b[] = {-9.920405988490574L, -2.885078743652113L, 0.376387300412347L,
+                             0.268622420425106L};
     const long double se[] = {10.0791139297582628L, 1.3098508362170942L, 0.0882319876513796L,
                               0.0459047802622835L};
     for (size_t i = 0; i < 4; ++i) {
@@ -89,7 +96,8 @@ TEST(RegressionFit, InteractionTermAgreesWithR) {
         ExpectRel(Se(f, i), se[i]);
     }
     const long double type1[] = {847.7252499567L, 83.2741828019L, 65.2862567311L};
-    for (size_t i = 0; i < 3; ++i) ExpectRel(f.sqRes[i] - f.sqRes[i + 1], type1[i], 1e-10L);
+    for (size_t i = 0; i < 3; ++i)
+        ExpectRel(f.sqRes[i] - f.sqRes[i + 1], type1[i], 1e-10L);
     ExpectRel(f.sq2[2], 65.2862567311L, 1e-10L); // the last term: Type II = Type I
 }
 
@@ -114,10 +122,10 @@ struct TermCase {
 TEST(ModelTerms, EvaluateAsWritten) {
     const DataTable t = Table({"x", "logx", "V1", "V2", "x1", "a"}, {});
     const TermCase cases[] = {
-        {"x^2", 3, 0, 9},          {"(x+1)^2", 2, 0, 9},     {"-x^2", 3, 0, 9},
-        {"2^-1", 0, 0, 0.5L},      {"2^3^2", 0, 0, 512},     {"z=x*2", 4, 0, 8},
-        {"1e-3*x", 5, 0, 0.005L},  {"x / 4 - .5", 6, 0, 1},  {"logx", 1, 7, 7},
-        {"x^2000000000", 1, 0, 1}, {"+x", 3, 0, 3},          {"x^0.5", 16, 0, 4},
+        {"x^2", 3, 0, 9},          {"(x+1)^2", 2, 0, 9},    {"-x^2", 3, 0, 9},
+        {"2^-1", 0, 0, 0.5L},      {"2^3^2", 0, 0, 512},    {"z=x*2", 4, 0, 8},
+        {"1e-3*x", 5, 0, 0.005L},  {"x / 4 - .5", 6, 0, 1}, {"logx", 1, 7, 7},
+        {"x^2000000000", 1, 0, 1}, {"+x", 3, 0, 3},         {"x^0.5", 16, 0, 4},
     };
     for (const auto& c : cases) {
         const CodedTerm ct = CodificaTermo(c.term, t);
@@ -137,10 +145,18 @@ TEST(ModelTerms, MalformedTermsAreRefused) {
         std::string term;
         const char* fault;
     } cases[] = {
-        {"q", kTermSyntaxError},      {"x+", kTermSyntaxError},   {"1e", kTermSyntaxError},
-        {"2.3.4", kTermSyntaxError},  {"x 2", kTermSyntaxError},  {"2x", kTermSyntaxError},
-        {"log(x)", kTermSyntaxError}, {"x%2", kTermSyntaxError},  {"(x+1", kTermParenError},
-        {"x+1)", kTermParenError},    {"()", kTermParenError},    {"", kTermSyntaxError},
+        {"q", kTermSyntaxError},
+        {"x+", kTermSyntaxError},
+        {"1e", kTermSyntaxError},
+        {"2.3.4", kTermSyntaxError},
+        {"x 2", kTermSyntaxError},
+        {"2x", kTermSyntaxError},
+        {"log(x)", kTermSyntaxError},
+        {"x%2", kTermSyntaxError},
+        {"(x+1", kTermParenError},
+        {"x+1)", kTermParenError},
+        {"()", kTermParenError},
+        {"", kTermSyntaxError},
         {std::string(300, '(') + "x" + std::string(300, ')'), kTermSyntaxError},
         {"x" + std::string(1000, '+') + "x", kTermSyntaxError},
     };
@@ -174,13 +190,16 @@ TEST(RegressionFaults, DependentTermsAreAliasedWhateverTheirUnits) {
     EXPECT_THAT(f.df2, ::testing::ElementsAre(0, 0, 0, 0));
     // A predictor measured in units of 1e-8 fits as well as in units.
     std::vector<std::vector<double>> small;
-    for (const auto& r : rows) small.push_back({r[0] * 1e-8, r[3]});
+    for (const auto& r : rows)
+        small.push_back({r[0] * 1e-8, r[3]});
     const ModelFit g = Fit(Table({"x", "y"}, small), {"x"}, "y");
-    const ModelFit h = Fit(Table({"x", "y"}, [&] {
-                               std::vector<std::vector<double>> u;
-                               for (const auto& r : rows) u.push_back({r[0], r[3]});
-                               return u;
-                           }()),
+    const ModelFit h = Fit(Table({"x", "y"},
+                                 [&] {
+                                     std::vector<std::vector<double>> u;
+                                     for (const auto& r : rows)
+                                         u.push_back({r[0], r[3]});
+                                     return u;
+                                 }()),
                            {"x"}, "y");
     ASSERT_EQ(g.l, 1);
     ExpectRel(g.b[1] / Se(g, 1), h.b[1] / Se(h, 1), 1e-12L);
@@ -193,7 +212,8 @@ TEST(RegressionFaults, AResponseFarFromZeroKeepsItsDigits) {
     // 9.999999999169345, 10 digits lost).
     const double e[] = {-1, 0, 1, 0, 2, -2};
     std::vector<std::vector<double>> rows;
-    for (int i = 0; i < 6; ++i) rows.push_back({i + 1.0, 1e6 + e[i]});
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({i + 1.0, 1e6 + e[i]});
     const ModelFit f = Fit(Table({"x", "y"}, rows), {"x"}, "y");
     ExpectRel(f.sqe, 10, 1e-15L);
 }
@@ -202,15 +222,17 @@ TEST(RegressionFaults, EmptyCellsAndBadInputs) {
     const double N = std::nan("");
     DataTable t = Table({"x", "y"}, {{1, 2}, {2, N}, {N, 5}, {3, 5}, {4, 4}, {5, 5}, {0, 4}});
     const ModelFit f = Fit(t, {"x", "1/x"}, "y");
-    EXPECT_EQ(f.n, 4);        // (2, .), (., 5) and 1/0 left out
+    EXPECT_EQ(f.n, 4); // (2, .), (., 5) and 1/0 left out
     EXPECT_EQ(f.leftOut, 3);
     RegressionOptions o;
     o.terms = {"x"};
     o.responses = {1};
     const auto r = RunRegression(t, o, *std::make_unique<ScriptedPrompter>());
     ASSERT_TRUE(r);
-    EXPECT_THAT(RenderRegression(*r, '.'),
-                ::testing::HasSubstr("Obs.: 2 registros com células vazias ou termos sem valor ficaram fora da análise."));
+    EXPECT_THAT(
+        RenderRegression(*r, '.'),
+        ::testing::HasSubstr(
+            "Obs.: 2 registros com células vazias ou termos sem valor ficaram fora da análise."));
 
     t.AddField({"nome", FieldType::Text, 30});
     const struct {
@@ -264,7 +286,8 @@ TEST(ModelSelection, StacklossFollowsTheFTestsOfR) {
     ModelSelectionOptions o;
     o.terms = {"air", "water", "acid"};
     o.responses = {t.FieldIndex("y")};
-    for (auto m : {SelectionMethod::Backward, SelectionMethod::Forward, SelectionMethod::Stepwise}) {
+    for (auto m :
+         {SelectionMethod::Backward, SelectionMethod::Forward, SelectionMethod::Stepwise}) {
         o.method = m;
         ScriptedPrompter p;
         const auto r = RunModelSelection(t, o, p);
@@ -293,7 +316,8 @@ TEST(ModelSelection, AliasedFirstTermLeavesAndSaturationIsNeverEntered) {
     // Term 1 duplicates term 2: backward elimination must start by removing
     // an aliased term.
     std::vector<std::vector<double>> rows;
-    for (int i = 0; i < 10; ++i) rows.push_back({1.0 * i, std::cos(i) * 3, 2.0 * i + std::sin(7 * i)});
+    for (int i = 0; i < 10; ++i)
+        rows.push_back({1.0 * i, std::cos(i) * 3, 2.0 * i + std::sin(7 * i)});
     const DataTable t = Table({"x", "w", "y"}, rows);
     ModelSelectionOptions o;
     o.terms = {"x", "2*x", "w"};
@@ -322,6 +346,33 @@ TEST(ModelSelection, AliasedFirstTermLeavesAndSaturationIsNeverEntered) {
         EXPECT_FALSE(RunModelSelection(t, o, q)) << bad;
         EXPECT_THAT(q.Messages(), ::testing::ElementsAre(kRegressionBadAlpha));
     }
+}
+
+} // namespace
+} // namespace quenda
+
+namespace quenda {
+namespace {
+
+TEST(RegressionFit, LargeTablesTakeTheBlockedPath) {
+    // 400,037 records (not a multiple of the block) far from zero, on an
+    // exact plane y = 1e6 + 2 x - 0.5 w: the coefficients come back to the
+    // last digits and the error sum of squares vanishes.
+    const int n = 400037;
+    DataTable t = Table({"x", "w", "y"}, {});
+    t.Reserve(n);
+    for (int r = 0; r < n; ++r) {
+        t.AppendRecord();
+        const double x = 1e5 + r % 97, w = static_cast<double>((r * 7919LL) % 1013);
+        t.SetNumber(r, 0, x);
+        t.SetNumber(r, 1, w);
+        t.SetNumber(r, 2, 1e6 + 2 * x - 0.5 * w);
+    }
+    const ModelFit f = Fit(t, {"x", "w"}, "y");
+    EXPECT_NEAR(static_cast<double>(f.b[1]), 2, 1e-12);
+    EXPECT_NEAR(static_cast<double>(f.b[2]), -0.5, 1e-12);
+    EXPECT_NEAR(static_cast<double>(f.b[0]), 1e6, 1e-6);
+    EXPECT_LT(f.sqe, 1e-12L * f.sqt);
 }
 
 } // namespace
