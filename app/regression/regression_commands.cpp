@@ -56,7 +56,8 @@ void RunSelecaoModelosCommand(AppContext& ctx) {
         o.alphaEnter = rl5.Ed_alfa_e->text().toStdString();
         if (const DataTable* t = ctx.GraphForm().Table1()) {
             if (const auto r = RunModelSelection(*t, o, ctx.prompter())) {
-                ctx.FormNotaRich().AcrescentaTexto(RenderModelSelection(*r, ctx.DecimalSeparator()));
+                ctx.FormNotaRich().AcrescentaTexto(
+                    RenderModelSelection(*r, ctx.DecimalSeparator()));
                 ctx.FormNotaRich().Mostra();
             }
         }

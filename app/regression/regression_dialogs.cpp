@@ -57,7 +57,8 @@ TRL1::TRL1(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     grid->addWidget(Bt_arq, 0, 0);
     grid->addWidget(Label("Construa seu modelo a partir das variáveis ao lado:", this), 0, 1);
     grid->addWidget(LsB_V_A, 1, 0, 3, 1);
-    grid->addWidget(Label("Escolha as variáveias à esquerda e ajuste aqui (ex. x^2) e dê enter:", this), 1, 1);
+    grid->addWidget(
+        Label("Escolha as variáveias à esquerda e ajuste aqui (ex. x^2) e dê enter:", this), 1, 1);
     grid->addWidget(Ed_Termo, 2, 1);
     grid->addWidget(LB_modelo, 3, 1);
     auto* edit = new QHBoxLayout();
@@ -141,7 +142,8 @@ void TRL1::AdicionaTermo() {
 
 std::vector<std::string> TRL1::Terms() const {
     std::vector<std::string> terms;
-    for (int i = 0; i < LB_modelo->count(); ++i) terms.push_back(S(LB_modelo->item(i)->text()));
+    for (int i = 0; i < LB_modelo->count(); ++i)
+        terms.push_back(S(LB_modelo->item(i)->text()));
     return terms;
 }
 
@@ -172,7 +174,8 @@ TRL3::TRL3(QWidget* parent) : QDialog(parent) {
     best = check("Coeficientes padronizados", "best");
     Continuar = Button("Continuar", this, "Continuar");
     auto* v = new QVBoxLayout(this);
-    for (QCheckBox* c : {SqpI, sqpII, R2par, xx, xxi, PR, best}) v->addWidget(c);
+    for (QCheckBox* c : {SqpI, sqpII, R2par, xx, xxi, PR, best})
+        v->addWidget(c);
     v->addWidget(Continuar);
     connect(Continuar, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -205,7 +208,8 @@ TRL5::TRL5(QWidget* parent) : QDialog(parent) {
     rd_forw = radio("Forward", "rd_forw");
     Rd_sw = radio("Stepwise", "Rd_sw");
     auto* gv = new QVBoxLayout(group);
-    for (QRadioButton* r : {rd_back, rd_forw, Rd_sw}) gv->addWidget(r);
+    for (QRadioButton* r : {rd_back, rd_forw, Rd_sw})
+        gv->addWidget(r);
     Ed_alfa_p = new QLineEdit(U("0.05"), this);
     Ed_alfa_p->setObjectName(U("Ed_alfa_p"));
     Ed_alfa_e = new QLineEdit(U("0.05"), this);
