@@ -31,7 +31,7 @@
 // no coefficient. The tolerance sits between what rounding leaves of an
 // exactly dependent column (values formed in extended precision leave a
 // relative pivot of about 1e-36) and the smallest relative pivot of the
-// worst-conditioned certified test problem (NIST Filip, x^10: about 1e-24).
+// worst-conditioned certified test problem (NIST Filip, x^10: about 1e-18).
 #pragma once
 
 #include <cstddef>
