@@ -179,6 +179,17 @@ TEST(RegressionFaults, DependentTermsAreAliasedWhateverTheirUnits) {
         const double x1 = 0.1 * i + 0.37 * (i % 3), x2 = std::sin(i) * 1.7;
         rows.push_back({x1, x2, x1 + x2, 1 + x1 - 2 * x2 + 0.01 * std::cos(3 * i)});
     }
+    // Sums formed anywhere on the scale, about any offset, are still found.
+    for (double unit : {1e-8, 1.0, 1e5})
+        for (double offset : {0.0, 1e4}) {
+            std::vector<std::vector<double>> scaled;
+            for (const auto& r : rows) {
+                const double a = (r[0] + offset) * unit, b = r[1] * unit;
+                scaled.push_back({a, b, a + b, r[3]});
+            }
+            const ModelFit s = Fit(Table({"x1", "x2", "x3", "y"}, scaled), {"x1", "x2", "x3", "x1+x2", "x2"}, "y");
+            EXPECT_EQ(s.l, 2) << unit << " " << offset;
+        }
     const DataTable t = Table({"x1", "x2", "x3", "y"}, rows);
     const ModelFit f = Fit(t, {"x1", "x2", "x3", "x1"}, "y");
     EXPECT_EQ(f.l, 2);
