@@ -27,7 +27,7 @@ namespace {
 // binary128 (the small, possibly ill-conditioned problems); above it in
 // extended precision, summed in blocks of kBlock records.
 constexpr long long kExactProducts = 4'000'000;
-constexpr int kBlock = 64;
+constexpr int kBlock = 256;
 
 struct Columns {
     std::vector<CodedTerm> terms;
@@ -101,10 +101,19 @@ CrossProducts Accumulate(const DataTable& table, const Columns& c) {
             sumD[static_cast<size_t>(i)] += sd;
             for (int j = i; j < m; ++j) {
                 const long double* dj = &block[static_cast<size_t>(j) * kBlock];
-                long double dot = 0;
-                for (int b = 0; b < inBlock; ++b)
-                    dot += di[b] * dj[b];
-                cross[static_cast<size_t>(i) * M + static_cast<size_t>(j)] += dot;
+                // Four partial sums keep the additions independent of each
+                // other (the extended unit would otherwise wait on each).
+                long double d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+                int b = 0;
+                for (; b + 4 <= inBlock; b += 4) {
+                    d0 += di[b] * dj[b];
+                    d1 += di[b + 1] * dj[b + 1];
+                    d2 += di[b + 2] * dj[b + 2];
+                    d3 += di[b + 3] * dj[b + 3];
+                }
+                for (; b < inBlock; ++b)
+                    d0 += di[b] * dj[b];
+                cross[static_cast<size_t>(i) * M + static_cast<size_t>(j)] += (d0 + d1) + (d2 + d3);
             }
         }
         inBlock = 0;
