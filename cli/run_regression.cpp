@@ -14,53 +14,58 @@ namespace quenda::cli {
 
 namespace {
 
-std::vector<std::string> ReadTerms(const nlohmann::json& spec, const std::string& where) {
+std::vector<std::string> ReadTerms(const nlohmann::json& spec) {
     std::vector<std::string> terms;
     if (!spec.contains("model")) return terms;
-    const auto& m = spec.at("model");
-    if (!m.is_array()) throw BadInput(where + ": \"model\" deve ser uma lista de termos");
-    for (const auto& t : m) {
-        if (!t.is_string() || t.get<std::string>().empty())
-            throw BadInput(where + ": cada termo de \"model\" deve ser um texto não vazio");
-        terms.push_back(t.get<std::string>());
+    for (const auto& t : ReadList(spec.at("model"), "\"model\"")) {
+        const std::string& term = ReadText(t, "\"model\"");
+        if (term.empty()) throw BadInput("\"model\": um termo vazio");
+        terms.push_back(term);
     }
     return terms;
 }
 
 std::vector<int> ReadResponses(const nlohmann::json& spec, const DataTable& table,
                                const std::string& where) {
-    if (!spec.contains("responses") || !spec.at("responses").is_array() ||
-        spec.at("responses").empty())
-        throw BadInput(where + ": \"responses\" deve ser uma lista de respostas");
+    const auto& list = ReadList(RequiredField(spec, "responses", where), "\"responses\"");
+    if (list.empty()) throw BadInput("\"responses\" deve ter ao menos uma resposta");
     std::vector<int> fields;
-    for (const auto& r : spec.at("responses")) {
-        RequireKnownKeys(r, {"name"}, where + ": \"responses\"");
-        if (!r.contains("name") || !r.at("name").is_string())
-            throw BadInput(where + ": cada resposta precisa de \"name\"");
-        const int f = table.FieldIndex(r.at("name").get<std::string>());
-        if (f < 0)
-            throw BadInput(where + ": campo \"" + r.at("name").get<std::string>() +
-                           "\" não existe nos dados");
-        fields.push_back(f);
+    for (const auto& r : list) {
+        RequireKnownKeys(r, {"name"}, "\"responses\"");
+        fields.push_back(
+            ReadFieldIndex(table, RequiredField(r, "name", "\"responses\""), "\"responses\".name"));
     }
     return fields;
 }
 
 DataTable ReadData(const nlohmann::json& spec, const RunContext& ctx, const std::string& where) {
-    if (!spec.contains("data") || !spec.at("data").is_string())
-        throw BadInput(where + ": \"data\" deve ser o caminho do arquivo de dados");
-    return LoadDataForRun(spec.at("data").get<std::string>(), ctx);
+    return LoadDataForRun(ReadText(RequiredField(spec, "data", where), "\"data\""), ctx);
 }
 
 // An alpha as the dialog's text: a string as typed, or a number in its
-// shortest form.
-std::string AlphaText(const nlohmann::json& spec, const char* key, const std::string& where) {
+// shortest form. The analysis checks that it is a level.
+std::string AlphaText(const nlohmann::json& spec, const char* key) {
     if (!spec.contains(key)) return "0.05";
     const auto& v = spec.at(key);
-    if (v.is_string()) return v.get<std::string>();
     if (v.is_number()) return ShortestNumberText(v.get<double>());
-    throw BadInput(where + ": \"" + key + "\" deve ser um número ou um texto");
+    return ReadText(v, std::string("\"") + key + "\"");
 }
+
+const Choice<bool RegressionPrint::*> kPrint[] = {
+    {"type1", &RegressionPrint::type1},
+    {"type2", &RegressionPrint::type2},
+    {"partial_r2", &RegressionPrint::partialR2},
+    {"xtx", &RegressionPrint::xtx},
+    {"xtx_inverse", &RegressionPrint::xtxInverse},
+    {"predicted", &RegressionPrint::predicted},
+    {"standardized", &RegressionPrint::standardized},
+};
+
+const Choice<SelectionMethod> kMethods[] = {
+    {"backward", SelectionMethod::Backward},
+    {"forward", SelectionMethod::Forward},
+    {"stepwise", SelectionMethod::Stepwise},
+};
 
 } // namespace
 
@@ -69,31 +74,11 @@ int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     RequireKnownKeys(spec, {"analysis", "data", "model", "responses", "print"}, where);
     const DataTable table = ReadData(spec, ctx, where);
     RegressionOptions o;
-    o.terms = ReadTerms(spec, where);
+    o.terms = ReadTerms(spec);
     o.responses = ReadResponses(spec, table, where);
-    if (spec.contains("print")) {
-        const auto& p = spec.at("print");
-        if (!p.is_array()) throw BadInput(where + ": \"print\" deve ser uma lista");
-        for (const auto& item : p) {
-            const std::string s = item.is_string() ? item.get<std::string>() : item.dump();
-            if (s == "type1")
-                o.print.type1 = true;
-            else if (s == "type2")
-                o.print.type2 = true;
-            else if (s == "partial_r2")
-                o.print.partialR2 = true;
-            else if (s == "xtx")
-                o.print.xtx = true;
-            else if (s == "xtx_inverse")
-                o.print.xtxInverse = true;
-            else if (s == "predicted")
-                o.print.predicted = true;
-            else if (s == "standardized")
-                o.print.standardized = true;
-            else
-                throw BadInput(where + ": \"print\": opção desconhecida " + item.dump());
-        }
-    }
+    if (spec.contains("print"))
+        for (const auto& item : ReadList(spec.at("print"), "\"print\""))
+            o.print.*ReadChoice(item, kPrint, "\"print\"") = true;
     StderrPrompter prompter;
     const auto r = RunRegression(table, o, prompter);
     if (!r) return 1;
@@ -108,21 +93,11 @@ int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
         where);
     const DataTable table = ReadData(spec, ctx, where);
     ModelSelectionOptions o;
-    o.terms = ReadTerms(spec, where);
+    o.terms = ReadTerms(spec);
     o.responses = ReadResponses(spec, table, where);
-    const std::string method = spec.contains("method") && spec.at("method").is_string()
-                                   ? spec.at("method").get<std::string>()
-                                   : "";
-    if (method == "backward")
-        o.method = SelectionMethod::Backward;
-    else if (method == "forward")
-        o.method = SelectionMethod::Forward;
-    else if (method == "stepwise")
-        o.method = SelectionMethod::Stepwise;
-    else
-        throw BadInput(where + ": \"method\" deve ser \"backward\", \"forward\" ou \"stepwise\"");
-    o.alphaStay = AlphaText(spec, "alpha_stay", where);
-    o.alphaEnter = AlphaText(spec, "alpha_enter", where);
+    o.method = ReadChoice(RequiredField(spec, "method", where), kMethods, "\"method\"");
+    o.alphaStay = AlphaText(spec, "alpha_stay");
+    o.alphaEnter = AlphaText(spec, "alpha_enter");
     StderrPrompter prompter;
     const auto r = RunModelSelection(table, o, prompter);
     if (!r) return 1;

@@ -46,7 +46,7 @@ TEST(RegressionCli, BadInputIsRefused) {
         const char* message;
     } cases[] = {
         {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "y"}], "print": ["xx"])",
-         2, "opção desconhecida"},
+         2, "\"print\" deve ser \"type1\""},
         {R"("analysis": "regression", "model": ["air"], "responses": [{"name": "nada"}])", 2,
          "não existe"},
         {R"("analysis": "regression", "model": ["air"], "responses": [])", 2, "\"responses\""},
