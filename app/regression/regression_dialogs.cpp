@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/descriptive/dialog_helpers.h"
+#include "app/dialog_kit.h"
 #include "app/report/report_window.h"
 
 #include <QCheckBox>
@@ -21,32 +21,25 @@
 namespace quenda {
 
 using ui::Button;
+using ui::Check;
 using ui::Label;
+using ui::Named;
+using ui::Q;
 using ui::S;
-using ui::U;
-
-namespace {
-
-QListWidget* List(QWidget* parent, const char* name) {
-    auto* l = new QListWidget(parent);
-    l->setObjectName(U(name));
-    return l;
-}
-
-} // namespace
 
 // ---- TRL1
 
 TRL1::TRL1(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(U("RL1"));
-    setWindowTitle(U("Modelo"));
+    setObjectName(Q("RL1"));
+    setWindowTitle(Q("Modelo"));
     ui::RemoveCloseBox(this);
-    LsB_V_A = List(this, "LsB_V_A");
-    LB_modelo = List(this, "LB_modelo");
-    LB_V_A = List(this, "LB_V_A");
+    // Left only through its buttons; Enter belongs to the edit boxes.
+    ui::SetDialogKeys(this, ui::EscapeKey::Ignored, ui::EnterKey::ForEditors);
+    LsB_V_A = Named(new QListWidget(this), "LsB_V_A");
+    LB_modelo = Named(new QListWidget(this), "LB_modelo");
+    LB_V_A = Named(new QListWidget(this), "LB_V_A");
     LB_V_A->setSelectionMode(QAbstractItemView::MultiSelection);
-    Ed_Termo = new QLineEdit(this);
-    Ed_Termo->setObjectName(U("Ed_Termo"));
+    Ed_Termo = Named(new QLineEdit(this), "Ed_Termo");
     Bt_arq = Button("Arquivo", this, "Bt_arq");
     Remover = Button("Remover", this, "Remover");
     Limpar = Button("Limpar", this, "Limpar");
@@ -122,11 +115,12 @@ void TRL1::Arquivo() {
     if (!g.Active()) return;
     LsB_V_A->clear();
     LB_V_A->clear();
+    std::vector<std::string> names;
     if (const DataTable* t = g.Table1())
-        for (int f = 0; f < t->FieldCount(); ++f) {
-            LsB_V_A->addItem(U(t->Field(f).name));
-            LB_V_A->addItem(U(t->Field(f).name));
-        }
+        for (int f = 0; f < t->FieldCount(); ++f)
+            names.push_back(t->Field(f).name);
+    ui::FillList(LsB_V_A, names);
+    ui::FillList(LB_V_A, names);
     activateWindow();
 }
 
@@ -157,21 +151,18 @@ std::vector<int> TRL1::Responses() const {
 // ---- TRL3
 
 TRL3::TRL3(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("RL3"));
-    setWindowTitle(U("Opções"));
+    setObjectName(Q("RL3"));
+    setWindowTitle(Q("Opções"));
     ui::RemoveCloseBox(this);
-    auto check = [this](const char* caption, const char* name) {
-        auto* c = new QCheckBox(U(caption), this);
-        c->setObjectName(U(name));
-        return c;
-    };
-    SqpI = check("Soma de quadrados tipo I", "SqpI");
-    sqpII = check("Soma de quadrados tipo II", "sqpII");
-    R2par = check("R^2 parciais e semi-parciais", "R2par");
-    xx = check("X'X", "xx");
-    xxi = check("X'X inversa", "xxi");
-    PR = check("Valores preditos e residuais", "PR");
-    best = check("Coeficientes padronizados", "best");
+    // Left only through its buttons; Enter belongs to the edit boxes.
+    ui::SetDialogKeys(this, ui::EscapeKey::Ignored, ui::EnterKey::ForEditors);
+    SqpI = Check("Soma de quadrados tipo I", this, "SqpI");
+    sqpII = Check("Soma de quadrados tipo II", this, "sqpII");
+    R2par = Check("R^2 parciais e semi-parciais", this, "R2par");
+    xx = Check("X'X", this, "xx");
+    xxi = Check("X'X inversa", this, "xxi");
+    PR = Check("Valores preditos e residuais", this, "PR");
+    best = Check("Coeficientes padronizados", this, "best");
     Continuar = Button("Continuar", this, "Continuar");
     auto* v = new QVBoxLayout(this);
     for (QCheckBox* c : {SqpI, sqpII, R2par, xx, xxi, PR, best})
@@ -195,25 +186,20 @@ RegressionPrint TRL3::Print() const {
 // ---- TRL5
 
 TRL5::TRL5(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("RL5"));
-    setWindowTitle(U("Opção de seleção"));
+    setObjectName(Q("RL5"));
+    setWindowTitle(Q("Opção de seleção"));
     ui::RemoveCloseBox(this);
-    auto* group = new QGroupBox(U("Opção de seleção de modelo"), this);
-    auto radio = [group](const char* caption, const char* name) {
-        auto* r = new QRadioButton(U(caption), group);
-        r->setObjectName(U(name));
-        return r;
-    };
-    rd_back = radio("Backward", "rd_back");
-    rd_forw = radio("Forward", "rd_forw");
-    Rd_sw = radio("Stepwise", "Rd_sw");
+    // Left only through its buttons; Enter belongs to the edit boxes.
+    ui::SetDialogKeys(this, ui::EscapeKey::Ignored, ui::EnterKey::ForEditors);
+    auto* group = new QGroupBox(Q("Opção de seleção de modelo"), this);
+    rd_back = ui::Radio(Q("Backward"), group, "rd_back");
+    rd_forw = ui::Radio(Q("Forward"), group, "rd_forw");
+    Rd_sw = ui::Radio(Q("Stepwise"), group, "Rd_sw");
     auto* gv = new QVBoxLayout(group);
     for (QRadioButton* r : {rd_back, rd_forw, Rd_sw})
         gv->addWidget(r);
-    Ed_alfa_p = new QLineEdit(U("0.05"), this);
-    Ed_alfa_p->setObjectName(U("Ed_alfa_p"));
-    Ed_alfa_e = new QLineEdit(U("0.05"), this);
-    Ed_alfa_e->setObjectName(U("Ed_alfa_e"));
+    Ed_alfa_p = Named(new QLineEdit(Q("0.05"), this), "Ed_alfa_p");
+    Ed_alfa_e = Named(new QLineEdit(Q("0.05"), this), "Ed_alfa_e");
     labelP_ = Label("Nível de significância de permanência:", this);
     labelE_ = Label("Nível de significância de entrada:", this);
     Ok = Button("Ok", this, "Ok");
