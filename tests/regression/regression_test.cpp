@@ -187,7 +187,8 @@ TEST(RegressionFaults, DependentTermsAreAliasedWhateverTheirUnits) {
                 const double a = (r[0] + offset) * unit, b = r[1] * unit;
                 scaled.push_back({a, b, a + b, r[3]});
             }
-            const ModelFit s = Fit(Table({"x1", "x2", "x3", "y"}, scaled), {"x1", "x2", "x3", "x1+x2", "x2"}, "y");
+            const ModelFit s =
+                Fit(Table({"x1", "x2", "x3", "y"}, scaled), {"x1", "x2", "x3", "x1+x2", "x2"}, "y");
             EXPECT_EQ(s.l, 2) << unit << " " << offset;
         }
     const DataTable t = Table({"x1", "x2", "x3", "y"}, rows);
@@ -384,6 +385,34 @@ TEST(RegressionFit, LargeTablesTakeTheBlockedPath) {
     EXPECT_NEAR(static_cast<double>(f.b[2]), -0.5, 1e-12);
     EXPECT_NEAR(static_cast<double>(f.b[0]), 1e6, 1e-6);
     EXPECT_LT(f.sqe, 1e-12L * f.sqt);
+}
+
+} // namespace
+} // namespace quenda
+
+namespace quenda {
+namespace {
+
+TEST(RegressionFit, ModelsBeyondAHundredTermsAndFields) {
+    // 120 fields and 110 terms on 130 records: no fixed-size store.
+    const int fields = 120, terms = 110, n = 130;
+    std::vector<std::string> names;
+    for (int j = 0; j < fields; ++j)
+        names.push_back("v" + std::to_string(j));
+    std::vector<std::vector<double>> rows;
+    unsigned s = 12345;
+    for (int r = 0; r < n; ++r) {
+        std::vector<double> row;
+        for (int j = 0; j < fields; ++j) {
+            s = s * 1103515245u + 12345u;
+            row.push_back((s >> 8) % 1000 / 10.0);
+        }
+        rows.push_back(row);
+    }
+    std::vector<std::string> model(names.begin(), names.begin() + terms);
+    const ModelFit f = Fit(Table(names, rows), model, names.back());
+    EXPECT_EQ(f.l, terms);
+    EXPECT_EQ(f.glE, n - terms - 1);
 }
 
 } // namespace
