@@ -417,3 +417,37 @@ TEST(RegressionFit, ModelsBeyondAHundredTermsAndFields) {
 
 } // namespace
 } // namespace quenda
+
+namespace quenda {
+namespace {
+
+TEST(RegressionFit, PredictionsAgreeWithR) {
+    // f <- lm(Volume ~ Girth + Height + I(Girth^2), trees);
+    // p <- predict(f, se.fit = TRUE); rstandard(f), records 1 and 31.
+    RegressionOptions o;
+    const DataTable t = Load("trees.csv");
+    o.terms = {"Girth", "Height", "Girth^2"};
+    o.responses = {t.FieldIndex("Volume")};
+    o.print.predicted = true;
+    ScriptedPrompter p;
+    const auto r = RunRegression(t, o, p);
+    ASSERT_TRUE(r);
+    const auto& rr = r->responses.at(0);
+    ASSERT_EQ(rr.predictions.size(), 31u);
+    const long double qme = rr.fit.sqe / rr.fit.glE;
+    const struct {
+        size_t row;
+        long double fit, se, rstandard;
+    } ref[] = {{0, 10.9859500111467L, 1.37909712001381L, -0.307152870819690L},
+               {30, 77.3852773597481L, 1.96516869757548L, -0.221429659058819L}};
+    for (const auto& c : ref) {
+        const PredictionRow& row = rr.predictions[c.row];
+        EXPECT_EQ(row.record, static_cast<int>(c.row) + 1);
+        ExpectRel(row.yhat, c.fit, 1e-13L);
+        ExpectRel(std::sqrt(row.h * qme), c.se, 1e-12L);
+        ExpectRel(row.residual / std::sqrt((1 - row.h) * qme), c.rstandard, 1e-11L);
+    }
+}
+
+} // namespace
+} // namespace quenda
