@@ -45,6 +45,8 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"shapiro-wilk", &RunShapiroWilk},
         {"regression", &RunRegressionAnalysis},
         {"model-selection", &RunModelSelectionAnalysis},
+        {"bootstrap", &RunBootstrapComparisons},
+        {"plan", &RunPlan},
     };
     try {
         if (!spec.is_object() || !spec.contains("analysis") || !spec["analysis"].is_string())

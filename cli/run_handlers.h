@@ -35,5 +35,7 @@ int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
 int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx);
 int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx);
+int RunBootstrapComparisons(const nlohmann::json& spec, RunContext& ctx);
+int RunPlan(const nlohmann::json& spec, RunContext& ctx);
 
 } // namespace quenda::cli
