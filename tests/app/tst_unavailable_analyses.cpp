@@ -24,10 +24,6 @@ private slots:
 void TestUnavailableAnalyses::sayTheyAreNotAvailableAndTouchNothing() {
     const QList<QStringList> items = {
         {QStringLiteral("&Análise"), QStringLiteral("Estimador kernel de &densidades")},
-        {QStringLiteral("&Análise"), QStringLiteral("E&stimação")},
-        {QStringLiteral("&Análise"), QStringLiteral("&Testes de hipóteses")},
-        {QStringLiteral("&Análise"), QStringLiteral("&Regressão linear")},
-        {QStringLiteral("&Análise"), QStringLiteral("Se&leção de modelos")},
     };
     for (const QStringList& path : items) {
         const QByteArray name = path.last().toUtf8();
