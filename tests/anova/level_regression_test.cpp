@@ -160,11 +160,21 @@ TEST(RegressionFit, EqualMeansAndUndefinedTerms) {
 // times r_h. Estimates and sums of squares agree to the rounding of the
 // sweep (1e-11 relative); the probabilities at the accuracy of the
 // distribution functions (reference.h).
-void CompareWithR(const LevelRegression& r, const std::string& key) {
+// The sizes come first: the loops below run over the program's own results,
+// so a dropped model, coefficient or level would otherwise pass.
+void CompareWithR(const LevelRegression& r, const std::string& key, size_t terms, size_t levels) {
     const test::Reference ref;
+    ASSERT_EQ(r.models.size(), terms) << key;
+    ASSERT_EQ(r.seqSS.size(), terms) << key;
+    ASSERT_EQ(r.seqP.size(), terms) << key;
     for (size_t i = 0; i < r.models.size(); ++i) {
         const auto& m = r.models[i];
         const std::string mk = key + ".model" + std::to_string(i + 1) + ".";
+        ASSERT_EQ(m.estimate.size(), i + 2) << mk;
+        ASSERT_EQ(m.standardError.size(), i + 2) << mk;
+        ASSERT_EQ(m.t.size(), i + 2) << mk;
+        ASSERT_EQ(m.probT.size(), i + 2) << mk;
+        ASSERT_EQ(m.fitted.size(), levels) << mk;
         for (size_t j = 0; j < m.estimate.size(); ++j) {
             const std::string n = "." + std::to_string(j + 1);
             EXPECT_TRUE(Near(m.estimate[j], ref(mk + "b" + n), 1e-11L)) << mk << j;
@@ -200,8 +210,8 @@ TEST(RegressionOnTheRun, AgainstRsLmOnTheMeans) {
     EXPECT_EQ(p.Messages(), std::vector<std::string>{kIllegalRegressionTerm});
     const test::Reference ref;
     EXPECT_TRUE(Near(RegressionOf(r, 0).rh, ref("dose.rh"), 1e-15L));
-    CompareWithR(RegressionOf(r, 0), "dose.poly");
-    CompareWithR(RegressionOf(r, 1), "dose.roots");
+    CompareWithR(RegressionOf(r, 0), "dose.poly", 2, 4);
+    CompareWithR(RegressionOf(r, 1), "dose.roots", 2, 4);
 }
 
 TEST(RegressionOnTheRun, ALargeOffsetCostsNothing) {

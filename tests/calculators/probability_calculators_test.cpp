@@ -311,11 +311,12 @@ TEST(TCalculator, HugeDegreesOfFreedomUseTheNormalAndSaySo) {
 
 TEST(TCalculator, NoncentralValues) {
     ScriptedPrompter pr;
-    // R: pt(2, 10, ncp = 1, lower = FALSE) = 0.17935...; the quantile
-    // inverts it.
+    // R 4.2: pt(2, 10, ncp = 1, lower.tail = FALSE) = 0.19238843746968892;
+    // the noncentral t is good to about 1e-12 (tests/distributions). The
+    // quantile inverts it.
     auto r = RunT({"1", "10", "2", "", CalcMode::Probability}, pr);
     ASSERT_TRUE(r);
-    EXPECT_NEAR(r->p, 1 - ProbTNC(1, 10, 2), 0);
+    EXPECT_NEAR(r->p, 0.19238843746968892L, 1e-12L);
     char p[64];
     std::snprintf(p, sizeof p, "%.19Lg", r->p);
     auto q = RunT({"1", "10", "", p, CalcMode::Quantile}, pr);
