@@ -194,6 +194,10 @@ TEST(ContrastsOnTheRun, AgainstR) {
               (std::vector<std::string>{std::string(15, ' ') + "0", std::string(14, ' ') + "10",
                                         std::string(14, ' ') + "20", std::string(14, ' ') + "40"}));
     const auto& set = ContrastsOf(r, 0);
+    // The error and r_h the contrasts use (R: aov(Y ~ factor(DOSE))).
+    EXPECT_EQ(set.error.gl, static_cast<int>(ref("dose.nu")));
+    EXPECT_TRUE(Near(set.error.qm, ref("dose.qm"), 1e-12L));
+    EXPECT_TRUE(Near(set.rh, ref("dose.rh"), 1e-15L));
     ASSERT_EQ(set.contrasts.size(), 5u);
     // Estimates in long double: 1e-12; probabilities and the Scheffé
     // quantile at the accuracy of the distribution functions (reference.h).

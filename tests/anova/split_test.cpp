@@ -103,7 +103,13 @@ TEST(SplitAnalysis, FactorialGroupsAgainstR) {
             Near(test.dms, QuantilAmplitudeEst(fault, 3, 10, 0.95L) * ref("fat.se"), 1e-13L));
         sum += group.sq;
     }
-    // The groups' sums of squares add up to SS(B) + SS(A*B) of the main table.
+    // The main table (R: aov(Y ~ factor(BLOCO) + A * factor(B))): the error
+    // the groups are tested against, and the sums of squares the groups'
+    // sums add up to: SS(B) + SS(A*B), and SS(A) + SS(A*B) below.
+    EXPECT_EQ(table.rows.back().gl, static_cast<int>(ref("fat.nu")));
+    EXPECT_TRUE(Near(table.rows.back().qm, ref("fat.qm"), kSs));
+    EXPECT_TRUE(Near(bInA.error.qm, ref("fat.qm"), kSs));
+    EXPECT_TRUE(Near(table.rows[1].sq, ref("fat.ssA"), kSs));
     EXPECT_TRUE(Near(table.rows[2].sq, ref("fat.ssB"), kSs));
     EXPECT_TRUE(Near(table.rows[3].sq, ref("fat.ssAB"), kSs));
     EXPECT_TRUE(Near(sum, table.rows[2].sq + table.rows[3].sq, kSs));
@@ -182,6 +188,13 @@ TEST(SplitAnalysis, SplitPlotWithAComplexVariance) {
     ScriptedPrompter p;
     const auto r = RunAnova(t, o, p);
     EXPECT_TRUE(p.log.empty());
+    // The two errors of the main table (R: aov with Error(), reference.R).
+    const auto& table = r.analyses.at(0).table;
+    ASSERT_EQ(table.rows.size(), 6u);
+    EXPECT_EQ(table.rows[2].gl, static_cast<int>(ref("sp.nua")));
+    EXPECT_TRUE(Near(table.rows[2].qm, ref("sp.qa"), 1e-13L));
+    EXPECT_EQ(table.rows[5].gl, static_cast<int>(ref("sp.nub")));
+    EXPECT_TRUE(Near(table.rows[5].qm, ref("sp.qb"), 1e-13L));
     const auto& split = SplitOf(r, 0);
     EXPECT_EQ(split.error.gl, std::lround(static_cast<double>(ref("sp.nustar"))));
     EXPECT_TRUE(Near(split.error.qm, ref("sp.vc"), 1e-13L));
@@ -213,7 +226,8 @@ TEST(SplitAnalysis, SplitPlotWithAComplexVariance) {
     within.lines[4].options[0].split = 2;
     within.lines[4].options[0].complex.used = false;
     ScriptedPrompter q;
-    const auto& bInA = SplitOf(RunAnova(t, within, q), 0);
+    const auto withinResult = RunAnova(t, within, q);
+    const auto& bInA = SplitOf(withinResult, 0);
     EXPECT_TRUE(q.log.empty());
     EXPECT_EQ(bInA.error.gl, 9);
     EXPECT_TRUE(Near(bInA.error.qm, ref("sp.qb"), 1e-13L));
@@ -267,7 +281,8 @@ TEST(SplitAnalysis, LargeGroupFWithTwoErrorDf) {
                                          test::Num("Y", {10, 10.5, 20, 20.4, 31, 12, 14, 16})});
     const auto o = test::MakeOptions({"A", "B(A)"}, "Y", {{"B(A)", 0, 0.05L, 1}});
     ScriptedPrompter p;
-    const auto& split = SplitOf(RunAnova(t, o, p), 0);
+    const auto r = RunAnova(t, o, p);
+    const auto& split = SplitOf(r, 0);
     EXPECT_EQ(split.error.gl, 2);
     EXPECT_TRUE(Near(split.error.qm, 0.1025L, 1e-12L));
     struct Group {
@@ -339,18 +354,21 @@ TEST(SplitAnalysis, RegressionAndContrastsWithinGroups) {
     ScriptedPrompter p;
     const auto r = RunAnova(t, o, p);
     EXPECT_TRUE(p.log.empty());
+    // B (1, 2, 4) within A = a1: X and X^2, and a contrast, against R.
     const auto& reg = std::get<LevelRegression>(SplitOf(r, 0).groups[0].procedure);
     EXPECT_TRUE(reg.inSplit);
-    EXPECT_TRUE(Near(reg.seqSS[0], ref("fat.a1.poly.seqss.1"), 1e-11L));
-    EXPECT_TRUE(Near(reg.models[1].estimate[2], ref("fat.a1.poly.model2.b.3"), 1e-11L));
-    EXPECT_TRUE(Near(reg.models[1].standardError[2], ref("fat.a1.poly.model2.se.3"), 1e-11L));
-    EXPECT_TRUE(NearAbs(reg.seqP[0], ref("fat.a1.poly.seqp.1"), kProbability));
+    test::CompareRegressionWithR(reg, "fat.a1.poly", 2, 3);
     const auto& con = std::get<ContrastSet>(SplitOf(r, 1).groups[0].procedure);
     ASSERT_EQ(con.contrasts.size(), 1u);
-    EXPECT_TRUE(Near(con.contrasts[0].estimate, ref("fat.a1.c1.estimate"), 1e-12L));
-    EXPECT_TRUE(Near(con.contrasts[0].variance, ref("fat.a1.c1.variance"), 1e-12L));
-    EXPECT_TRUE(NearAbs(con.contrasts[0].probScheffe, ref("fat.a1.c1.pscheffe"), kProbability));
-    EXPECT_TRUE(Near(con.contrasts[0].dms, ref("fat.a1.c1.dms"), kQuantileF));
+    const auto& c = con.contrasts[0];
+    EXPECT_TRUE(Near(c.estimate, ref("fat.a1.c1.estimate"), 1e-12L));
+    EXPECT_TRUE(Near(c.variance, ref("fat.a1.c1.variance"), 1e-12L));
+    EXPECT_TRUE(Near(c.t, ref("fat.a1.c1.t"), 1e-12L));
+    EXPECT_TRUE(Near(c.sumOfSquares, ref("fat.a1.c1.ss"), 1e-12L));
+    EXPECT_TRUE(NearAbs(c.probT, ref("fat.a1.c1.pt"), kProbability));
+    EXPECT_TRUE(NearAbs(c.probF, ref("fat.a1.c1.pf"), kProbability));
+    EXPECT_TRUE(NearAbs(c.probScheffe, ref("fat.a1.c1.pscheffe"), kProbability));
+    EXPECT_TRUE(Near(c.dms, ref("fat.a1.c1.dms"), kQuantileF));
 
     const std::string s = RenderAnova(r, '.');
     // Inside a split: no "Regressão para a FV" line, and "NMS Scheffé".

@@ -52,13 +52,6 @@ template <class T> void WhenModal(std::function<void(T*)> action) {
     test::WaitForModalOf<T>(std::move(action));
 }
 
-// Runs `action` once `w` is visible.
-void WhenVisible(QWidget* w, std::function<void()> action) {
-    test::WaitUntil(
-        QStringLiteral("The window ") + test::DescribeWidget(w), [w] { return w->isVisible(); },
-        std::move(action));
-}
-
 DataTable FieldTable() {
     DataTable t({{"Bloco", FieldType::Text, 30}, {"Prod", FieldType::Numeric, 0}, {"Altura", FieldType::Numeric, 0}});
     const double prod[] = {2760, 3199, 3513, 3240, 2695, 3420, 3350, 3100, 2821, 3275, 3480, 2990};
