@@ -73,11 +73,11 @@ inline void WaitUntil(const QString& what, std::function<bool()> ready,
             return;
         }
         if (ready()) {
+            // The action may open a modal child of its own: this wait is over
+            // by then, and the other waits have their own timers.
             timer->stop();
             timer->deleteLater();
-            // The action may open a modal child of its own: it runs from a
-            // fresh event, so that the other waits keep ticking inside it.
-            QTimer::singleShot(0, action);
+            action();
             return;
         }
         if (clock->elapsed() < waitMs) return;

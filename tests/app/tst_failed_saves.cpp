@@ -7,6 +7,7 @@
 // "&Criar" over unsaved edits creates nothing until they are dealt with. The
 // report window keeps its text and its name after a failed open, save or
 // PDF export.
+#include "app/data/data_table_model.h"
 #include "app/data/graph_form.h"
 #include "app/report/report_window.h"
 #include "core/prompter.h"
@@ -165,6 +166,8 @@ void TestFailedSaves::dataWindowKeepsTheEditedTable() {
         QVERIFY2(left.isEmpty() || left == QStringList{QStringLiteral("nova.fdt")},
                  qPrintable(left.join(QLatin1Char(' '))));
     }
+    QFile::remove(created);
+    QDir(Path(QStringLiteral("tabela.fdt"))).removeRecursively();
 }
 
 void TestFailedSaves::reportWindowKeepsItsText() {
@@ -172,11 +175,6 @@ void TestFailedSaves::reportWindowKeepsItsText() {
     const QString missingFolder = Path(QStringLiteral("nada/relatorio.rtf"));
     const QString folder = Path(QStringLiteral("pasta.pdf"));
     QVERIFY(QDir().mkpath(folder));
-    {
-        QFile damaged(Path(QStringLiteral("danificado.rtf")));
-        QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write("{\\rtf1\\ansi {\\b negrito");
-    }
     struct Case {
         const char* name;
         std::function<void(ScriptedPrompter&, TFormNotaRich&)> act;
@@ -190,9 +188,9 @@ void TestFailedSaves::reportWindowKeepsItsText() {
              w.Abrir();
          },
          "Erro ao abrir o arquivo: "},
-        {"open a damaged RTF",
-         [this](ScriptedPrompter& p, TFormNotaRich& w) {
-             p.files = {Choose(Path(QStringLiteral("danificado.rtf")))};
+        {"open a folder",
+         [folder](ScriptedPrompter& p, TFormNotaRich& w) {
+             p.files = {Choose(folder)};
              w.SetAlterado(false);
              w.Abrir();
          },
@@ -258,9 +256,7 @@ void TestFailedSaves::reportWindowKeepsItsText() {
         // No temporary file left beside the targets.
         const QStringList left = QDir(dir_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
         for (const QString& name : left)
-            QVERIFY2(name == QStringLiteral("danificado.rtf") ||
-                         name == QStringLiteral("relatorio.rtf"),
-                     qPrintable(name));
+            QVERIFY2(name == QStringLiteral("relatorio.rtf"), qPrintable(name));
         w.SetAlterado(false);
     }
 }

@@ -170,7 +170,9 @@ TEST_F(CliProgramErrors, StatusAndMessage) {
         EXPECT_EQ(o.status, c.status) << o.err;
         EXPECT_EQ(o.err.rfind(c.message, 0), 0u) << o.err;
         EXPECT_EQ(o.err.back(), '\n');
-        if (c.status == 2) EXPECT_EQ(o.out, "");
+        if (c.status == 2) {
+            EXPECT_EQ(o.out, "");
+        }
     }
     EXPECT_FALSE(fs::exists(File("nada")));
 }
