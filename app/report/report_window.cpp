@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/report/report_window.h"
 
+#include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 #include "app/report/rich_text.h"
 #include "app/ui_icons.h"
@@ -26,6 +27,9 @@
 #include <stdexcept>
 
 namespace quenda {
+
+using ui::Q;
+using ui::S;
 
 namespace {
 
