@@ -138,8 +138,8 @@ TEST_F(CliProgramErrors, StatusAndMessage) {
          prefix + "a chave \"analysis\" (texto) é obrigatória"},
         {{"run", File("unknown.json")}, 2, prefix + "análise desconhecida \"regressao\""},
         // Values of the wrong kind, unknown keys, a missing data file.
-        {{"run", File("model_text.json")}, 2, prefix + "model: uma lista era esperada"},
-        {{"run", File("alpha_text.json")}, 2, prefix + "options[0].alpha: um número era esperado"},
+        {{"run", File("model_text.json")}, 2, prefix + "model deve ser uma lista"},
+        {{"run", File("alpha_text.json")}, 2, prefix + "options[0].alpha deve ser um número"},
         {{"run", File("unknown_key.json")}, 2, prefix + "anova: chave desconhecida \"modelo\""},
         {{"run", File("missing_data.json")},
          2,
