@@ -11,7 +11,8 @@
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 #include "data/data_table.h"
-#include "modal_wait.h"
+
+#include "tests/common/modal_script.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,40 +29,9 @@
 #include <functional>
 
 using namespace quenda;
+using testing_util::ModalScript;
 
 namespace {
-
-// Acts on modal dialogs in order: each step waits for the dialog with its
-// object name to be the active modal window (and fails the test, naming it,
-// when it does not come).
-class ModalScript {
-public:
-    struct Step {
-        QString dialog;
-        std::function<void(QWidget*)> action;
-    };
-    explicit ModalScript(std::deque<Step> steps)
-        : steps_(std::make_shared<std::deque<Step>>(std::move(steps))) {
-        Next(steps_);
-    }
-    bool Done() const { return steps_->empty(); }
-
-private:
-    static void Next(std::shared_ptr<std::deque<Step>> steps) {
-        if (steps->empty()) return;
-        const QString name = steps->front().dialog;
-        test::WaitForModal(
-            QStringLiteral("The dialog '") + name + QLatin1Char('\''),
-            [name](QWidget* w) { return w->objectName() == name; },
-            [steps](QWidget* w) {
-                Step step = std::move(steps->front());
-                steps->pop_front();
-                Next(steps);
-                step.action(w);
-            });
-    }
-    std::shared_ptr<std::deque<Step>> steps_;
-};
 
 DataTable Blocks() {
     DataTable t({{"BLOCO", FieldType::Numeric, 0},

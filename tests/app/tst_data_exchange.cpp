@@ -11,7 +11,7 @@
 #include "core/prompter.h"
 #include "data/table_file.h"
 #include "data/table_io.h"
-#include "modal_wait.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +53,7 @@ QAction* Action(TGraphForm& form, const char* name) {
 // Runs `drive` on the modal dialog of type D as soon as it is shown.
 template <class D, class F>
 void WhenShown(F drive) {
-    test::WaitForModalOf<D>([drive](D* d) { drive(*d); });
+    testing_util::WaitForModalOf<D>([drive](D* d) { drive(*d); });
 }
 
 } // namespace

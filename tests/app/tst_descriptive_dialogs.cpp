@@ -15,7 +15,7 @@
 #include "app/shell/main_window.h"
 #include "data/table_file.h"
 #include "descriptive/typed_sample.h"
-#include "modal_wait.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -49,7 +49,7 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 // Runs `action` once the modal dialog of class T is the active one.
 template <class T> void WhenModal(std::function<void(T*)> action) {
-    test::WaitForModalOf<T>(std::move(action));
+    testing_util::WaitForModalOf<T>(std::move(action));
 }
 
 DataTable FieldTable() {

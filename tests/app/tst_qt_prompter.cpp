@@ -3,7 +3,7 @@
 // The prompter with real dialogs: filter lists in Qt's form, and message and
 // input boxes driven from a timer (the way a user would answer them).
 #include "app/qt_prompter.h"
-#include "modal_wait.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +22,7 @@ namespace {
 
 // Runs `answer` on the next modal dialog that opens.
 template <class F> void WhenModalOpens(F answer) {
-    test::WaitForAnyModal([answer](QWidget* modal) { answer(modal); });
+    testing_util::WaitForAnyModal([answer](QWidget* modal) { answer(modal); });
 }
 
 QAbstractButton* ButtonWithText(QWidget* dialog, const QString& text) {

@@ -10,7 +10,7 @@
 #include "app/shell/main_window.h"
 #include "data/table_file.h"
 #include "normality/swilk_tools.h"
-#include "modal_wait.h"
+#include "tests/common/modal_wait.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -28,7 +28,7 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 // Runs `action` once `ready` holds (checked on every turn of the event loop).
 void When(const QString& what, std::function<bool()> ready, std::function<void()> action) {
-    test::WaitUntil(what, std::move(ready), std::move(action));
+    testing_util::WaitUntil(what, std::move(ready), std::move(action));
 }
 
 // Closes the main report window once it is shown modally, keeping its text

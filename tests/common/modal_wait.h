@@ -22,7 +22,7 @@
 #include <memory>
 #include <source_location>
 
-namespace quenda::test {
+namespace quenda::testing_util {
 
 // How long a window may take to appear: far beyond what an offscreen dialog
 // needs, far below the runner's timeout.
@@ -130,4 +130,4 @@ void WaitForModalOf(std::function<void(T*)> action,
         [action](QWidget* w) { action(qobject_cast<T*>(w)); }, kWindowWaitMs, where);
 }
 
-} // namespace quenda::test
+} // namespace quenda::testing_util
