@@ -42,6 +42,8 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
     static const std::map<std::string, Handler> handlers = {
         {"anova", &RunAnova},
         {"descriptive", &RunDescriptive},
+        {"estimation", &RunEstimation},
+        {"hypothesis-test", &RunHypothesisTest},
         {"shapiro-wilk", &RunShapiroWilk},
         {"bootstrap", &RunBootstrapComparisons},
         {"plan", &RunPlan},
