@@ -10,6 +10,7 @@
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 #include "tests/common/golden_text.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,13 +31,7 @@ namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
-void OnNextModal(std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, [action] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w != nullptr);
-        action(w);
-    });
-}
+void OnNextModal(std::function<void(QWidget*)> action) { testing_util::WaitForAnyModal(std::move(action)); }
 
 // The calculators print long double results with 18 or 19 digits, whose last ones differ
 // between processors: the text must match, those numbers only within kLongDoubleGolden.
