@@ -98,6 +98,8 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
         err);
 }
 
+} // namespace
+
 int GuardCommand(const std::function<int()>& command, std::ostream& err) {
     std::exception_ptr error;
     try {
@@ -108,7 +110,5 @@ int GuardCommand(const std::function<int()>& command, std::ostream& err) {
     err << "quenda-cli: " << UnexpectedErrorMessage(error) << '\n';
     return 1;
 }
-
-} // namespace
 
 } // namespace quenda::cli
