@@ -1,62 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_setup.h"
 
+#include "anova/option_registry.h"
 #include "core/text.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quenda {
-
-const char* ProcedureCaption(int code) {
-    static const char* const captions[kProcedureCount] = {
-        "Nenhum teste",  "Teste Tukey",   "Teste SNK",  "Teste de t de Bonferroni",
-        "Teste t (LSD)", "Scott & Knott", "Contrastes", "Regressão ",
-    };
-    return code >= 0 && code < kProcedureCount ? captions[code] : "";
-}
-
-const char* TransformationCaption(int code) {
-    static const char* const captions[kTransformationCount] = {
-        "Nenhuma", "X^0.5", "( X + 0.5 )^0.5", "( X + 1 )^0.5", "Log( X)", "Ln (X)",
-    };
-    return code >= 0 && code < kTransformationCount ? captions[code] : "";
-}
-
-const char* TransformationReportText(int code) {
-    static const char* const texts[kTransformationCount] = {
-        "Variável sem transformação ( Y )",
-        "Raiz quadrada - SQRT ( Y )",
-        "Raiz quadrada de Y + 0.5 - SQRT ( Y + 0.5 )",
-        "Raiz quadrada de Y + 1.0 - SQRT ( Y + 1.0 )",
-        "Logarítmo base 10 de Y  - Log10 ( Y )",
-        "Logarítmo neperiano de Y  - Ln( Y )",
-    };
-    return code >= 0 && code < kTransformationCount ? texts[code] : "";
-}
-
-std::optional<long double> Transforma(int code, long double y) {
-    switch (static_cast<Transformation>(code)) {
-    case Transformation::None:
-        return y;
-    case Transformation::Sqrt:
-        if (y < 0) return std::nullopt;
-        return std::sqrt(y);
-    case Transformation::SqrtHalf:
-        if (y + 0.5L < 0) return std::nullopt;
-        return std::sqrt(y + 0.5L);
-    case Transformation::SqrtOne:
-        if (y + 1 < 0) return std::nullopt;
-        return std::sqrt(y + 1);
-    case Transformation::Log10:
-        if (y <= 0) return std::nullopt;
-        return std::log10(y);
-    case Transformation::Ln:
-        if (y <= 0) return std::nullopt;
-        return std::log(y);
-    }
-    return std::nullopt;
-}
 
 int AnovaOptions::NumErros() const {
     int n = 1;
@@ -252,10 +203,10 @@ bool TransformDialog::Click(int v, Prompter& prompter) {
     return true;
 }
 
-void TransformDialog::Choose(int v, int code) {
+void TransformDialog::Choose(int v, Transformation code) {
     if (v < 0 || v >= static_cast<int>(responses.size())) return;
     lastCode = code;
-    if (code <= 0 || code >= kTransformationCount) {
+    if (code == Transformation::None || !FindTransformation(code)) {
         // "Nenhuma" undoes the slot.
         --counts_[static_cast<size_t>(v)];
         return;

@@ -33,9 +33,7 @@ enum class Procedure : int {
     Contrasts = 6,
     Regression = 7,
 };
-inline constexpr int kProcedureCount = 8;
-// Captions of the option dialog's radio buttons, by code.
-const char* ProcedureCaption(int code);
+// Each code is one row of the option registry (anova/option_registry.h).
 
 inline constexpr int kMaxOptionsPerLine = 7;
 inline constexpr int kMaxTransformations = 5;
@@ -51,7 +49,7 @@ struct ComplexVariance {
 
 // One option of a model line.
 struct LineOption {
-    int procedure = 0;                 // Procedure code
+    Procedure procedure = Procedure::None;
     int split = 0;                     // interactions and nested lines: 1-based position of the
                                        // variable to split in the line's variable list (`Op_FVC`)
     long double alpha = kDefaultAlpha; // significance level (`Op_Alpha`)
@@ -74,18 +72,12 @@ enum class Transformation : int {
     Log10 = 4,
     Ln = 5
 };
-inline constexpr int kTransformationCount = 6;
-const char* TransformationCaption(int code);    // radio buttons of the transformation dialog
-const char* TransformationReportText(int code); // "Opção de transformação: " line
-
-// `Transforma`: the transformed value, or nothing where the transformation is
-// not defined (the square root of a negative number, the logarithm of a
-// value that is not positive).
-std::optional<long double> Transforma(int code, long double y);
+// Each code is one row of the option registry (anova/option_registry.h),
+// with its captions and its `Transforma`.
 
 struct ResponseSetup {
     std::string name;
-    std::vector<int> transformations; // codes 1..5, in the order chosen (at most five)
+    std::vector<Transformation> transformations; // in the order chosen (at most five)
 };
 
 struct AnovaOptions {
@@ -117,7 +109,7 @@ public:
 // option to the next (nothing resets them).
 class OptionDialog {
 public:
-    int procedure = 0;
+    Procedure procedure = Procedure::None;
     std::string alphaText = "0.05";
 
     // Each time it is shown for a line: for an interaction or nested line the
@@ -192,9 +184,9 @@ public:
     // is to be shown (a slot was counted).
     bool Click(int v, Prompter& prompter);
     // "Ok" of the choice with the radio button `code` for variable v.
-    void Choose(int v, int code);
+    void Choose(int v, Transformation code);
 
-    int lastCode = 0; // the choice dialog keeps the last choice
+    Transformation lastCode = Transformation::None; // the choice dialog keeps the last choice
     std::vector<ResponseSetup> responses;
 
 private:

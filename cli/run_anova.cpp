@@ -2,6 +2,7 @@
 #include "cli/run_anova.h"
 
 #include "anova/anova_run.h"
+#include "anova/option_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,13 +37,14 @@ private:
     std::ostream& err_;
 };
 
-const Choice<int> kProcedures[] = {
-    {"none", 0}, {"tukey", 1},       {"snk", 2},       {"bonferroni", 3},
-    {"lsd", 4},  {"scott-knott", 5}, {"contrasts", 6}, {"regression", 7},
-};
-
-const Choice<int> kTransforms[] = {
-    {"sqrt", 1}, {"sqrt+0.5", 2}, {"sqrt+1", 3}, {"log10", 4}, {"ln", 5}};
+// The accepted names are the registry rows' command-line names.
+template <class Row>
+auto ReadRegistryName(const nlohmann::json& value, std::span<const Row> rows,
+                      const std::string& where) {
+    return ReadChoiceOf(
+        value, rows, [](const Row& r) { return r.cliName; }, [](const Row& r) { return r.code; },
+        where);
+}
 
 // Number of distinct values (levels) of a field of the table.
 int LevelCount(const DataTable& table, const std::string& name) {
@@ -178,7 +180,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             if (static_cast<int>(it->options.size()) >= kMaxOptionsPerLine)
                 throw BadInput(where + ": Limite de opções para essa FV foi ultrapassado!");
             LineOption opt;
-            opt.procedure = ReadChoice(opts[i]["procedure"], kProcedures, where + ".procedure");
+            opt.procedure = ReadRegistryName(opts[i]["procedure"], ProcedureRows(), where + ".procedure");
             // Read as the dialog reads the same text: "0.05" is the extended
             // real nearest to 0.05.
             if (opts[i].contains("alpha")) opt.alpha = ReadReal(opts[i]["alpha"], where + ".alpha");
@@ -213,8 +215,8 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             const std::string factor =
                 splits ? VariablesOfLine(line, fields).names[static_cast<size_t>(opt.split - 1)]
                        : line;
-            const bool contrasts = opt.procedure == static_cast<int>(Procedure::Contrasts);
-            const bool regression = opt.procedure == static_cast<int>(Procedure::Regression);
+            const bool contrasts = opt.procedure == Procedure::Contrasts;
+            const bool regression = opt.procedure == Procedure::Regression;
             if (contrasts != opts[i].contains("contrasts"))
                 throw BadInput(where + (contrasts ? ": a chave \"contrasts\" é obrigatória para "
                                                     "o procedimento \"contrasts\""
@@ -258,7 +260,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
                                ".transforms: Limite de opções para essa FV foi ultrapassado!");
             for (size_t k = 0; k < tr.size(); ++k) {
                 const std::string w = where + ".transforms[" + std::to_string(k) + "]";
-                r.transformations.push_back(ReadChoice(tr[k], kTransforms, w));
+                r.transformations.push_back(ReadRegistryName(tr[k], TransformationRows().subspan(1), w));
             }
         }
         o.responses.push_back(std::move(r));
