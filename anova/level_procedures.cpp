@@ -68,7 +68,8 @@ ProcedureContent RunContrasts(const LineOption& option, LevelsInput& in, Procedu
     return set;
 }
 
-ProcedureContent RunRegressionOnLevels(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
+ProcedureContent RunRegressionOnLevels(const LineOption& option, LevelsInput& in,
+                                       ProcedureTools& tools) {
     if (in.textVariable) {
         tools.prompter.Message(kQualitativeRegression);
         return std::monostate{};

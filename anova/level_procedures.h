@@ -50,8 +50,8 @@ ProcedureContent RunContrasts(const LineOption& option, LevelsInput& in, Procedu
 ProcedureContent RunRegressionOnLevels(const LineOption& option, LevelsInput& in,
                                        ProcedureTools& tools);
 
-// Runs the option's procedure (its registry row's runner) on the levels. Throws ProcedureError when the
-// values do not allow it.
+// Runs the option's procedure (its registry row's runner) on the levels. Throws ProcedureError when
+// the values do not allow it.
 ProcedureContent RunLevelProcedure(const LineOption& option, LevelsInput input,
                                    ProcedureTools& tools);
 

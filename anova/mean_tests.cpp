@@ -85,11 +85,10 @@ long double LsdDms(int, int nu, long double alpha, long double se, CriticalValue
     return apinvteNoHalt(nu, 1 - alpha / 2) * std::sqrt(2.0L) * se;
 }
 
-const SingleDifferenceMethod kTukey = {"   Teste Tukey para a FV ",
-                                      [](long double a) { return TukeyRange(UsualAlpha(a)); },
-                                      TukeyDms};
+const SingleDifferenceMethod kTukey = {
+    "   Teste Tukey para a FV ", [](long double a) { return TukeyRange(UsualAlpha(a)); }, TukeyDms};
 const SingleDifferenceMethod kBonferroni = {"   Teste t (Bonferroni) para a FV ", UsualAlpha,
-                                           BonferroniDms};
+                                            BonferroniDms};
 const SingleDifferenceMethod kLsd = {"   Teste t (LSD) para a FV ", UsualAlpha, LsdDms};
 
 std::vector<long double> Means(const std::vector<LevelMean>& levels) {
@@ -126,7 +125,6 @@ void SnkTest(MeansTest& t, CriticalValues& cv) {
     }
 }
 
-
 void RunSingleDifference(const SingleDifferenceMethod& method, MeansTest& t, long double alpha,
                          CriticalValues& critical) {
     const int k = static_cast<int>(t.means.size());
@@ -156,8 +154,8 @@ std::string SnkHeading(const MeansTest& t, char sep) {
     // Within a split analysis the heading has neither the title nor its closing line.
     std::string s = D + "\r\n";
     if (!t.inSplit) s += "Teste SNK para a FV " + t.variable + "\r\n";
-    s += "Médias" + std::string("                DMS ") + "\r\n" + "  NMS: " + FormatG(t.alpha, sep) +
-         "\r\n";
+    s += "Médias" + std::string("                DMS ") + "\r\n" +
+         "  NMS: " + FormatG(t.alpha, sep) + "\r\n";
     if (!t.inSplit) s += D + "\r\n";
     for (const auto& [p, dms] : t.snk)
         s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";

@@ -77,7 +77,7 @@ private:
 
 struct MeansTest {
     Procedure procedure = Procedure::None; // a test of means
-    std::string variable;  // the field's name
+    std::string variable;                  // the field's name
     bool inSplit = false;  // within a split analysis (SNK and Scott-Knott print no title)
     long double alpha = 0; // the level used (after its correction)
     ErrorRow error;

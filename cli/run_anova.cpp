@@ -180,7 +180,8 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             if (static_cast<int>(it->options.size()) >= kMaxOptionsPerLine)
                 throw BadInput(where + ": Limite de opções para essa FV foi ultrapassado!");
             LineOption opt;
-            opt.procedure = ReadRegistryName(opts[i]["procedure"], ProcedureRows(), where + ".procedure");
+            opt.procedure =
+                ReadRegistryName(opts[i]["procedure"], ProcedureRows(), where + ".procedure");
             // Read as the dialog reads the same text: "0.05" is the extended
             // real nearest to 0.05.
             if (opts[i].contains("alpha")) opt.alpha = ReadReal(opts[i]["alpha"], where + ".alpha");
@@ -260,7 +261,8 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
                                ".transforms: Limite de opções para essa FV foi ultrapassado!");
             for (size_t k = 0; k < tr.size(); ++k) {
                 const std::string w = where + ".transforms[" + std::to_string(k) + "]";
-                r.transformations.push_back(ReadRegistryName(tr[k], TransformationRows().subspan(1), w));
+                r.transformations.push_back(
+                    ReadRegistryName(tr[k], TransformationRows().subspan(1), w));
             }
         }
         o.responses.push_back(std::move(r));

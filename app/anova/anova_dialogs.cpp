@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/anova/anova_dialogs.h"
 
+#include "anova/option_registry.h"
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
 #include "app/dialog_kit.h"
-#include "anova/option_registry.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -759,7 +759,8 @@ TForm_Op_VA::TForm_Op_VA(QWidget* parent) : QDialog(parent) {
     // The buttons' ids are the rows' positions in the registry.
     const auto rows = TransformationRows();
     for (int code = 0; code < static_cast<int>(rows.size()); ++code) {
-        auto* r = new QRadioButton(LiteralAmpersands(rows[static_cast<size_t>(code)].caption), this);
+        auto* r =
+            new QRadioButton(LiteralAmpersands(rows[static_cast<size_t>(code)].caption), this);
         r->setObjectName(QStringLiteral("Rd_tr%1").arg(code));
         group_->addButton(r, code);
         layout->addWidget(r);

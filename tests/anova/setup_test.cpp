@@ -183,8 +183,8 @@ TEST(OptionRegistry, RowsAreConsistent) {
         EXPECT_TRUE(names.insert(procedures[i].cliName).second) << procedures[i].cliName;
         EXPECT_EQ(FindProcedure(procedures[i].code), &procedures[i]);
         EXPECT_NE(procedures[i].run, nullptr);
-        const bool meansTest = procedures[i].code >= Procedure::Tukey &&
-                               procedures[i].code <= Procedure::ScottKnott;
+        const bool meansTest =
+            procedures[i].code >= Procedure::Tukey && procedures[i].code <= Procedure::ScottKnott;
         EXPECT_EQ(procedures[i].meansTest != nullptr, meansTest) << procedures[i].cliName;
     }
     names.clear();
