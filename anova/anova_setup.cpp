@@ -27,15 +27,27 @@ void OptionsDialog::Open(const std::vector<std::string>& modelWithoutFim) {
     }
 }
 
+namespace {
+
+const char* const kTooManyOptions = "Limite de opções para essa FV foi ultrapassado!";
+
+} // namespace
+
+const char* NewOptionRefusal(const std::string& line, int optionsSoFar) {
+    if (optionsSoFar >= kMaxOptionsPerLine) return kTooManyOptions;
+    if (IsErrorLine(line)) return "Essa fonte de variação é erro e não se pode fazer teste!";
+    return nullptr;
+}
+
+const char* NewTransformationRefusal(int chosenSoFar) {
+    return chosenSoFar >= kMaxTransformations ? kTooManyOptions : nullptr;
+}
+
 bool OptionsDialog::ClickLine(int line, Prompter& prompter) {
     if (line < 0 || line >= static_cast<int>(lines.size())) return false;
     auto& l = lines[static_cast<size_t>(line)];
-    if (static_cast<int>(l.options.size()) >= kMaxOptionsPerLine) {
-        prompter.Message("Limite de opções para essa FV foi ultrapassado!");
-        return false;
-    }
-    if (IsErrorLine(l.text)) {
-        prompter.Message("Essa fonte de variação é erro e não se pode fazer teste!");
+    if (const char* refusal = NewOptionRefusal(l.text, static_cast<int>(l.options.size()))) {
+        prompter.Message(refusal);
         return false;
     }
     // The new slot counts even when the option dialog is closed without "Ok";
@@ -104,7 +116,7 @@ bool ReadComplexVariance(const std::string& qmaText, const std::string& qmbText,
     ComplexVariance checked;
     if (!a || !b || !mult || !div ||
         !CheckComplexVariance(*a, *b, *mult, *div, numErros, checked)) {
-        prompter.Message("Favor alterar valores pois esses possuem erros");
+        prompter.Message(kComplexVarianceRefused);
         return false;
     }
     cv = checked;
@@ -165,7 +177,7 @@ void ResponseDialog::Remove(int selected) {
 bool ResponseDialog::Finish(Prompter& prompter) {
     if (nva > 0) return true;
     answered = true;
-    if (prompter.Message("Nenhuma variável foi selecionada! Vai finalizar assim mesmo?",
+    if (prompter.Message(std::string(kNoResponseChosen) + " Vai finalizar assim mesmo?",
                          MessageKind::Confirmation, Buttons::YesNo) == Answer::Yes) {
         tem_erro = true;
         return true;
@@ -176,7 +188,7 @@ bool ResponseDialog::Finish(Prompter& prompter) {
 
 bool ResponseDialog::CloseQuery(Prompter& prompter) {
     if (nva > 0 || answered) return true;
-    if (prompter.Message("Nenhuma variável foi selecionada! Vai finalizar assim mesmo?",
+    if (prompter.Message(std::string(kNoResponseChosen) + " Vai finalizar assim mesmo?",
                          MessageKind::Confirmation, Buttons::YesNo) == Answer::Yes) {
         tem_erro = true;
         return true;
@@ -195,8 +207,8 @@ void TransformDialog::Open(const std::vector<std::string>& names) {
 
 bool TransformDialog::Click(int v, Prompter& prompter) {
     if (v < 0 || v >= static_cast<int>(responses.size())) return false;
-    if (counts_[static_cast<size_t>(v)] >= kMaxTransformations) {
-        prompter.Message("Limite de opções para essa FV foi ultrapassado!");
+    if (const char* refusal = NewTransformationRefusal(counts_[static_cast<size_t>(v)])) {
+        prompter.Message(refusal);
         return false;
     }
     ++counts_[static_cast<size_t>(v)];

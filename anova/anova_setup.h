@@ -90,6 +90,21 @@ struct AnovaOptions {
     int NumErros() const;
 };
 
+// ---- the rules of the options, written once for the dialogs and for
+// quenda-cli run: each gives the message that refuses a choice, or nullptr
+// when the choice is allowed.
+
+// A new option on a model line that has `optionsSoFar` options: at most
+// seven per line, and none on an error line.
+const char* NewOptionRefusal(const std::string& line, int optionsSoFar);
+// A new transformation of a response that has `chosenSoFar` of them.
+const char* NewTransformationRefusal(int chosenSoFar);
+// Complex-variance entries that fail CheckComplexVariance.
+inline constexpr const char* kComplexVarianceRefused =
+    "Favor alterar valores pois esses possuem erros";
+// No response variable chosen (the dialog asks whether to finish anyway).
+inline constexpr const char* kNoResponseChosen = "Nenhuma variável foi selecionada!";
+
 // ---- the options dialog (`Form_Anova1`) and the option dialog (`Form_Opcao`)
 
 class OptionsDialog {
