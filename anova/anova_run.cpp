@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_run.h"
 
+#include "anova/option_registry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -230,10 +232,10 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
         const int excluded = n - static_cast<int>(order.size());
         const bool unbalanced = !ProportionalFrequencies(data, model.terms, order);
 
-        std::vector<int> codes{0};
+        std::vector<Transformation> codes{Transformation::None};
         codes.insert(codes.end(), response.transformations.begin(), response.transformations.end());
         std::vector<long double> centred(static_cast<size_t>(n), 0.0L);
-        for (int code : codes) {
+        for (Transformation code : codes) {
             bool illegal = false;
             long double sum = 0;
             for (int r : order) {
@@ -310,3 +312,5 @@ std::string RenderAnova(const AnovaResult& result, char decimalSeparator) {
 }
 
 } // namespace quenda
+
+#include "anova/option_registry.h"

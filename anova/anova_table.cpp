@@ -2,6 +2,7 @@
 #include "anova/anova_table.h"
 
 #include "anova/anova_setup.h"
+#include "anova/option_registry.h"
 #include "core/distributions.h"
 #include "core/report_format.h"
 
@@ -368,7 +369,7 @@ std::string SqText(long double x, int width) {
 } // namespace
 
 std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>& lines,
-                             const std::string& response, int transformation) {
+                             const std::string& response, Transformation transformation) {
     const int numErros = t.NumErros();
     std::string s;
     s += D + "\r\n\r\n" + " Variável analisada: " + response + "\r\n\r\n" +

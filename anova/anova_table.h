@@ -43,6 +43,7 @@
 
 #include "anova/anova_data.h"
 #include "anova/anova_model.h"
+#include "anova/anova_setup.h"
 
 #include <map>
 #include <string>
@@ -141,6 +142,6 @@ std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms
 // notes and the legend of long lines). `lines` are the model lines with the
 // closing "Fim".
 std::string RenderAnovaTable(const AnovaTable& table, const std::vector<std::string>& lines,
-                             const std::string& response, int transformation);
+                             const std::string& response, Transformation transformation);
 
 } // namespace quenda

@@ -145,7 +145,7 @@ public:
     QLabel* Lb_split;
     QListWidget* LB_var;
     QLineEdit* Edit_alpha;
-    std::vector<QRadioButton*> procedures; // by code
+    std::vector<QRadioButton*> procedures; // in registry order
     QPushButton* Bt_Ok;
 
 public slots:

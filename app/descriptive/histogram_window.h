@@ -53,8 +53,9 @@ struct HistogramData {
     int classes = 0;                  // k
 };
 
-// The histogram and polygon of a frequency table (Part of the descriptive
-// statistics' chart): frequencies in per cent.
+// The histogram and polygon of the descriptive statistics' frequency table:
+// the class midpoints with the frequencies in per cent, and the fitted normal
+// curve when asked for.
 HistogramData HistogramOf(const FrequencyTable& t, const std::string& title, bool normalCurve,
                           long double mean, long double sd);
 

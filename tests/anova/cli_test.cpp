@@ -108,7 +108,8 @@ TEST_F(CliAnova, BadInputIsAClearError) {
          "Fontes de variação com digitação errada"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
              "options": [{"line": "TRAT", "procedure": "duncan"}]})",
-         "procedure deve ser \"none\", \"tukey\", \"snk\", \"bonferroni\", \"lsd\", \"scott-knott\", \"contrasts\" ou \"regression\", não \"duncan\""},
+         "procedure deve ser \"none\", \"tukey\", \"snk\", \"bonferroni\", \"lsd\", "
+         "\"scott-knott\", \"contrasts\" ou \"regression\", não \"duncan\""},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
              "options": [{"line": "TRAT", "procedure": "tukey", "nivel": 0.05}]})",
          "chave desconhecida \"nivel\""},
@@ -147,7 +148,8 @@ TEST_F(CliAnova, BadInputIsAClearError) {
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "W"}]})",
          "\"W\" não é um campo da tabela"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y", "transforms": ["log"]}]})",
-         "transforms[0] deve ser \"sqrt\", \"sqrt+0.5\", \"sqrt+1\", \"log10\" ou \"ln\", não \"log\""},
+         "transforms[0] deve ser \"sqrt\", \"sqrt+0.5\", \"sqrt+1\", \"log10\" ou \"ln\", não "
+         "\"log\""},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
              "responses": [{"name": "Y", "transforms": ["ln", "ln", "ln", "ln", "ln", "ln"]}]})",
          "Limite de opções para essa FV foi ultrapassado!"},

@@ -36,7 +36,7 @@ std::vector<LevelMean> Levels(const std::vector<long double>& means, long double
 MeansTest MakeTest(int procedure, const std::vector<long double>& means, int nu, long double qm,
                    long double rh = 1) {
     MeansTest t;
-    t.procedure = procedure;
+    t.procedure = static_cast<Procedure>(procedure);
     t.variable = "TRAT";
     t.means = Levels(means);
     t.error = {nu, qm * nu, qm};

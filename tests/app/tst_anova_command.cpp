@@ -113,9 +113,9 @@ void TestAnovaCommand::wholeChainWritesTheAnalysisReport() {
     AnovaOptions o;
     o.lines = {{"BLOCO", {}}, {"TRAT", {}}};
     LineOption tukey;
-    tukey.procedure = 1;
+    tukey.procedure = Procedure::Tukey;
     o.lines[1].options.push_back(tukey);
-    o.responses = {{"Y", {1}}};
+    o.responses = {{"Y", {Transformation::Sqrt}}};
     ScriptedPrompter quiet;
     const std::string expected =
         AnalysedFileText("/dados/blocos.fdt") +
@@ -207,9 +207,9 @@ void TestAnovaCommand::regressionTermsAndContrastsInTheChain() {
     AnovaOptions o;
     o.lines = {{"BLOCO", {}}, {"DOSE", {}}};
     LineOption reg, con;
-    reg.procedure = 7;
+    reg.procedure = Procedure::Regression;
     reg.regressionTerms = {1, 2};
-    con.procedure = 6;
+    con.procedure = Procedure::Contrasts;
     con.contrasts = {{2, -1, -1}, {0, 1, -1}};
     o.lines[1].options = {reg, con};
     o.responses = {{"Y", {}}};
