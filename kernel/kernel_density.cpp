@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kernel/kernel_density.h"
+
+#include "core/report_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quenda {
+
+namespace {
+
+constexpr long double kPi = std::numbers::pi_v<long double>;
+// Beyond |u| = 40 a Gaussian term is below e^-800, far under anything a
+// report or a chart can show, so the sum stops there.
+constexpr long double kGaussianReach = 40;
+
+const char* RuleName(BandwidthRule r) {
+    switch (r) {
+    case BandwidthRule::H1:
+        return "h1";
+    case BandwidthRule::H2:
+        return "h2";
+    case BandwidthRule::H3:
+        return "h3";
+    case BandwidthRule::H4:
+        return "h4";
+    case BandwidthRule::Typed:
+        break;
+    }
+    return "h digitado";
+}
+
+// Type-2 quantile of a sorted sample: x(j+1) when n p is not a whole number,
+// otherwise the average of x(j) and x(j+1), j = floor(n p).
+long double Quartile(std::span<const long double> x, long double p) {
+    const int n = static_cast<int>(x.size());
+    const long double np = n * p;
+    const int j = static_cast<int>(std::floor(np));
+    if (np != j) return x[static_cast<size_t>(std::min(j, n - 1))];
+    if (j <= 0) return x.front();
+    if (j >= n) return x.back();
+    return (x[static_cast<size_t>(j - 1)] + x[static_cast<size_t>(j)]) / 2;
+}
+
+// The compact kernels: a window of the sorted sample around each point.
+void CompactCurve(std::span<const long double> x, KernelKind kernel, long double h,
+                  std::vector<KernelPoint>& curve) {
+    for (auto& p : curve) {
+        // A little wider than [t - h, t + h]; |u| <= 1 is decided on u itself.
+        const long double reach = h * (1 + 1e-9L);
+        auto lo = std::lower_bound(x.begin(), x.end(), p.x - reach);
+        auto hi = std::upper_bound(lo, x.end(), p.x + reach);
+        long double sum = 0;
+        for (auto it = lo; it != hi; ++it)
+            sum += KernelValue(kernel, (p.x - *it) / h);
+        p.f = sum;
+    }
+}
+
+// The Gaussian kernel. Each observation x_i adds exp(-u_j^2 / 2) to the
+// points x_j around it. On an even grid the ratio of consecutive terms is
+// itself geometric:
+//   g_{j+1} / g_j = exp(-(2 d_j D + D^2) / (2 h^2)),   d_j = x_j - x_i, D = step,
+// and each ratio is the previous one times q = exp(-D^2 / h^2). So one
+// exponential per observation and direction and two products per point replace
+// an exponential per pair (the recurrence of the fast Gauss transform on a
+// regular grid; Greengard & Strain 1991). The walk starts at the grid point
+// nearest x_i, so the terms fall monotonically and the products lose about
+// one rounding per step.
+void GaussianCurve(std::span<const long double> x, long double h, long double a, long double step,
+                   std::vector<KernelPoint>& curve) {
+    const int m = static_cast<int>(curve.size());
+    std::vector<long double> sum(static_cast<size_t>(m), 0.0L);
+    const long double twoH2 = 2 * h * h;
+    const long double q = std::exp(-step * step / (h * h));
+    const long double reach = kGaussianReach * h;
+    for (long double xi : x) {
+        const long double pos = (xi - a) / step;
+        int j0 =
+            static_cast<int>(std::lround(std::clamp(pos, 0.0L, static_cast<long double>(m - 1))));
+        // Upwards from j0 (j0 included).
+        {
+            const long double d = curve[static_cast<size_t>(j0)].x - xi;
+            if (std::fabs(d) <= reach) {
+                long double g = std::exp(-d * d / twoH2);
+                long double r = std::exp(-(2 * d * step + step * step) / twoH2);
+                for (int j = j0; j < m; ++j) {
+                    if (curve[static_cast<size_t>(j)].x - xi > reach) break;
+                    sum[static_cast<size_t>(j)] += g;
+                    g *= r;
+                    r *= q;
+                }
+            }
+        }
+        // Downwards from j0 - 1.
+        if (j0 > 0) {
+            const int j1 = j0 - 1;
+            const long double d = xi - curve[static_cast<size_t>(j1)].x;
+            if (std::fabs(d) <= reach) {
+                long double g = std::exp(-d * d / twoH2);
+                long double r = std::exp(-(2 * d * step + step * step) / twoH2);
+                for (int j = j1; j >= 0; --j) {
+                    if (xi - curve[static_cast<size_t>(j)].x > reach) break;
+                    sum[static_cast<size_t>(j)] += g;
+                    g *= r;
+                    r *= q;
+                }
+            }
+        }
+    }
+    const long double norm = 1 / std::sqrt(2 * kPi);
+    for (int j = 0; j < m; ++j)
+        curve[static_cast<size_t>(j)].f = sum[static_cast<size_t>(j)] * norm;
+}
+
+} // namespace
+
+const char* KernelName(KernelKind k) {
+    switch (k) {
+    case KernelKind::Uniform:
+        return "Uniforme";
+    case KernelKind::Triangular:
+        return "Triangular";
+    case KernelKind::Epanechnikov:
+        return "Epanechnikov";
+    case KernelKind::Quartic:
+        return "Quártica";
+    case KernelKind::Gaussian:
+        return "Gaussiana";
+    }
+    return "";
+}
+
+long double KernelValue(KernelKind k, long double u) {
+    const long double a = std::fabs(u);
+    if (k == KernelKind::Gaussian) return std::exp(-u * u / 2) / std::sqrt(2 * kPi);
+    if (a > 1) return 0;
+    switch (k) {
+    case KernelKind::Uniform:
+        return 0.5L;
+    case KernelKind::Triangular:
+        return 1 - a;
+    case KernelKind::Epanechnikov:
+        return 3 * (1 - u * u) / 4;
+    case KernelKind::Quartic: {
+        const long double t = 1 - u * u;
+        return 15 * t * t / 16;
+    }
+    case KernelKind::Gaussian:
+        break;
+    }
+    return 0;
+}
+
+std::optional<std::vector<long double>> ReadKernelColumn(const DataTable& table, int field,
+                                                         Prompter& prompter) {
+    if (field < 0 || field >= table.FieldCount()) {
+        prompter.Message(kKernelNoTable);
+        return std::nullopt;
+    }
+    if (table.Field(field).type == FieldType::Text) {
+        prompter.Message(kKernelTextVariable, MessageKind::Error);
+        return std::nullopt;
+    }
+    std::vector<long double> v;
+    v.reserve(static_cast<size_t>(table.RecordCount()));
+    for (int r = 0; r < table.RecordCount(); ++r)
+        if (!table.IsNull(r, field)) v.push_back(table.Number(r, field));
+    if (v.size() < 2) {
+        prompter.Message(kKernelTooFewValues, MessageKind::Error);
+        return std::nullopt;
+    }
+    return v;
+}
+
+KernelSampleStats ComputeKernelSampleStats(std::span<const long double> sorted) {
+    KernelSampleStats s;
+    s.n = static_cast<int>(sorted.size());
+    if (sorted.empty()) return s;
+    // Two passes: the mean, then the squared deviations from it, which are
+    // never negative (a one-pass sum of squares can be, by cancellation).
+    long double mean = 0;
+    for (long double x : sorted)
+        mean += x;
+    mean /= s.n;
+    long double ss = 0, sd = 0;
+    for (long double x : sorted) {
+        ss += (x - mean) * (x - mean);
+        sd += x - mean;
+    }
+    // The correction term of the corrected two-pass algorithm (Chan, Golub &
+    // LeVeque 1983); clamped at 0 for safety.
+    s.s = std::sqrt(std::max(0.0L, (ss - sd * sd / s.n) / s.n));
+    s.q1 = Quartile(sorted, 0.25L);
+    s.q3 = Quartile(sorted, 0.75L);
+    return s;
+}
+
+long double KernelBandwidth(const KernelSampleStats& st, BandwidthRule rule, long double typedH) {
+    if (st.n <= 0) return 0;
+    const long double n = st.n;
+    const long double n5 = std::pow(n, -0.2L);
+    switch (rule) {
+    // Scott's normal reference rule for the histogram-like uniform scale,
+    // h = S (24 sqrt(pi) / n)^(1/3) (Scott 1979).
+    case BandwidthRule::H1:
+        return st.s * std::cbrt(24 * std::sqrt(kPi) / n);
+    // Silverman's rule of thumb (1986, eq. 3.28) and its oversmoothed variant.
+    case BandwidthRule::H2:
+        return 1.06L * st.s * n5;
+    case BandwidthRule::H3:
+        return 2.7772L * st.s * n5;
+    // The interquartile-range version (Silverman 1986, eq. 3.29).
+    case BandwidthRule::H4:
+        return 0.79L * (st.q3 - st.q1) * n5;
+    case BandwidthRule::Typed:
+        return typedH;
+    }
+    return 0.5L;
+}
+
+bool CheckKernelPoints(int points, Prompter& prompter) {
+    if (points <= kKernelMinPoints) {
+        prompter.Message(kKernelTooFewPoints);
+        return false;
+    }
+    if (points > kKernelMaxPoints) {
+        prompter.Message(kKernelTooManyPoints);
+        return false;
+    }
+    return true;
+}
+
+std::vector<KernelPoint> EstimateKernelCurve(std::span<const long double> sorted, KernelKind kernel,
+                                             long double h, int points) {
+    const long double a = sorted.front() - 2 * h;
+    const long double b = sorted.back() + 2 * h;
+    const long double step = (b - a) / points;
+    std::vector<KernelPoint> curve(static_cast<size_t>(points));
+    for (int j = 0; j < points; ++j)
+        curve[static_cast<size_t>(j)].x = a + j * (b - a) / points;
+    if (kernel == KernelKind::Gaussian)
+        GaussianCurve(sorted, h, a, step, curve);
+    else
+        CompactCurve(sorted, kernel, h, curve);
+    const long double nh = sorted.size() * h;
+    for (auto& p : curve)
+        p.f /= nh;
+    return curve;
+}
+
+std::optional<KernelResult> RunKernelDensity(std::span<const long double> values,
+                                             const KernelOptions& options, Prompter& prompter) {
+    if (values.size() < 2) {
+        prompter.Message(kKernelTooFewValues, MessageKind::Error);
+        return std::nullopt;
+    }
+    if (!CheckKernelPoints(options.points, prompter)) return std::nullopt;
+    KernelResult r;
+    r.kernel = options.kernel;
+    r.rule = options.rule;
+    r.sorted.assign(values.begin(), values.end());
+    std::sort(r.sorted.begin(), r.sorted.end());
+    r.stats = ComputeKernelSampleStats(r.sorted);
+    r.h = KernelBandwidth(r.stats, options.rule, options.typedH);
+    // h = 0 (a constant sample, a zero interquartile range) would divide by
+    // zero; a huge h would spread the grid beyond the reals.
+    const long double a = r.sorted.front() - 2 * r.h, b = r.sorted.back() + 2 * r.h;
+    if (!(r.h > 0) || !std::isfinite(r.h) || !std::isfinite(a) || !std::isfinite(b) || !(b > a)) {
+        prompter.Message(kKernelBadH, MessageKind::Error);
+        return std::nullopt;
+    }
+    r.curve = EstimateKernelCurve(r.sorted, options.kernel, r.h, options.points);
+    return r;
+}
+
+std::string RenderKernelReport(const KernelResult& r, bool withData, char decimalSeparator) {
+    std::string out = "   Kernel estimator  ";
+    out += kCrLf;
+    out += "Kernel ";
+    out += KernelName(r.kernel);
+    out += ", h = " + FormatG(r.h, decimalSeparator) + " (" + RuleName(r.rule) +
+           "), n = " + std::to_string(r.stats.n) + ", " + std::to_string(r.curve.size()) +
+           " pontos";
+    out += kCrLf;
+    out += kCrLf;
+    out += kCrLf;
+    if (!withData) return out;
+    out += kCrLf;
+    out += "Dados originais";
+    out += kCrLf;
+    for (long double x : r.sorted) {
+        out += FormatF(x, 15, 12);
+        out += ' ';
+        out += kCrLf;
+        out += kCrLf;
+    }
+    out += kCrLf;
+    out += "Density kernel estimator";
+    out += kCrLf;
+    for (const auto& p : r.curve) {
+        out += FormatF(p.x, 15, 12);
+        out += ' ';
+        out += FormatF(p.f, 15, 12);
+        out += ' ';
+        out += kCrLf;
+        out += kCrLf;
+    }
+    return out;
+}
+
+} // namespace quenda
