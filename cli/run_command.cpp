@@ -54,6 +54,7 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"anova", &RunAnova},
         {"descriptive", &RunDescriptive},
         {"shapiro-wilk", &RunShapiroWilk},
+        {"kernel", &RunKernel},
     };
     try {
         if (!spec.is_object() || !spec.contains("analysis") || !spec["analysis"].is_string())

@@ -11,10 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+
+namespace quenda {
+struct KernelResult;
+}
 
 namespace quenda::cli {
 
@@ -41,5 +46,12 @@ DataTable LoadDataForRun(const std::string& path, const RunContext& ctx);
 int RunAnova(const nlohmann::json& spec, RunContext& ctx);
 int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
+int RunKernel(const nlohmann::json& spec, RunContext& ctx);
+
+// Writes the chart of a kernel estimate to a PNG or SVG file; false and the
+// reason in `error` on failure. The program sets it when it is built with the
+// chart library; without it "chart" is refused.
+using KernelChartWriter = std::function<bool(const KernelResult&, const std::string& path, std::string& error)>;
+void SetKernelChartWriter(KernelChartWriter writer);
 
 } // namespace quenda::cli
