@@ -4,17 +4,21 @@
 #include "core/report_format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace quenda {
 
 namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
-// Beyond |u| = 40 a Gaussian term is below e^-800, far under anything a
-// report or a chart can show, so the sum stops there.
-constexpr long double kGaussianReach = 40;
+// Beyond |u| = 12 a Gaussian term is below e^-72 = 5e-32 of the kernel's
+// peak. Even n such terms stay below 1e-20 of the curve's maximum (which is
+// at least one observation's peak, 1/(n h sqrt(2 pi))) for any n up to 1e11:
+// under the last bit of the extended arithmetic, so the sum stops there.
+constexpr long double kGaussianReach = 12;
 
 const char* RuleName(BandwidthRule r) {
     switch (r) {
@@ -63,56 +67,105 @@ void CompactCurve(std::span<const long double> x, KernelKind kernel, long double
 // points x_j around it. On an even grid the ratio of consecutive terms is
 // itself geometric:
 //   g_{j+1} / g_j = exp(-(2 d_j D + D^2) / (2 h^2)),   d_j = x_j - x_i, D = step,
-// and each ratio is the previous one times q = exp(-D^2 / h^2). So one
-// exponential per observation and direction and two products per point replace
-// an exponential per pair (the recurrence of the fast Gauss transform on a
-// regular grid; Greengard & Strain 1991). The walk starts at the grid point
-// nearest x_i, so the terms fall monotonically and the products lose about
-// one rounding per step.
-void GaussianCurve(std::span<const long double> x, long double h, long double a, long double step,
-                   std::vector<KernelPoint>& curve) {
-    const int m = static_cast<int>(curve.size());
-    std::vector<long double> sum(static_cast<size_t>(m), 0.0L);
+// and each ratio is the previous one times q = exp(-D^2 / h^2). So two
+// exponentials per observation and two products per point replace an
+// exponential per pair (the recurrence of the fast Gauss transform on a
+// regular grid; Greengard & Strain 1991). The walks start at the grid points
+// next to x_i, so the terms fall monotonically and the products lose about one
+// rounding per step.
+//
+// With d = x_j0 - x_i at the nearest point j0 (|d| <= D/2), E = exp(-d D / h^2)
+// and Q = exp(-D^2 / (2 h^2)), the first terms and ratios of both walks are
+//   up:   g = exp(-d^2 / (2 h^2)),  r = Q E
+//   down: g Q / E,                  r = Q^3 / E
+// which stay finite while D / h is moderate; a coarser grid takes each
+// observation's few neighbours one by one.
+void GaussianWalks(std::span<const long double> x, long double h, long double a, long double step,
+                   std::span<const KernelPoint> grid, std::vector<long double>& sum) {
+    const int m = static_cast<int>(grid.size());
     const long double twoH2 = 2 * h * h;
-    const long double q = std::exp(-step * step / (h * h));
     const long double reach = kGaussianReach * h;
+    const long double q = std::exp(-step * step / (h * h));
+    const long double Q = std::exp(-step * step / twoH2);
+    const long double Q3 = Q * Q * Q;
     for (long double xi : x) {
         const long double pos = (xi - a) / step;
-        int j0 =
+        const int j0 =
             static_cast<int>(std::lround(std::clamp(pos, 0.0L, static_cast<long double>(m - 1))));
-        // Upwards from j0 (j0 included).
-        {
-            const long double d = curve[static_cast<size_t>(j0)].x - xi;
-            if (std::fabs(d) <= reach) {
-                long double g = std::exp(-d * d / twoH2);
-                long double r = std::exp(-(2 * d * step + step * step) / twoH2);
-                for (int j = j0; j < m; ++j) {
-                    if (curve[static_cast<size_t>(j)].x - xi > reach) break;
-                    sum[static_cast<size_t>(j)] += g;
-                    g *= r;
-                    r *= q;
-                }
-            }
+        const long double d = grid[static_cast<size_t>(j0)].x - xi;
+        const long double g0 = std::exp(-d * d / twoH2);
+        const long double e = std::exp(-d * step / (h * h));
+        long double g = g0, r = Q * e;
+        for (int j = j0; j < m && grid[static_cast<size_t>(j)].x - xi <= reach; ++j) {
+            sum[static_cast<size_t>(j)] += g;
+            g *= r;
+            r *= q;
         }
-        // Downwards from j0 - 1.
-        if (j0 > 0) {
-            const int j1 = j0 - 1;
-            const long double d = xi - curve[static_cast<size_t>(j1)].x;
-            if (std::fabs(d) <= reach) {
-                long double g = std::exp(-d * d / twoH2);
-                long double r = std::exp(-(2 * d * step + step * step) / twoH2);
-                for (int j = j1; j >= 0; --j) {
-                    if (xi - curve[static_cast<size_t>(j)].x > reach) break;
-                    sum[static_cast<size_t>(j)] += g;
-                    g *= r;
-                    r *= q;
-                }
-            }
+        g = g0 * Q / e;
+        r = Q3 / e;
+        for (int j = j0 - 1; j >= 0 && xi - grid[static_cast<size_t>(j)].x <= reach; --j) {
+            sum[static_cast<size_t>(j)] += g;
+            g *= r;
+            r *= q;
         }
     }
+}
+
+void GaussianDirect(std::span<const long double> x, long double h,
+                    std::span<const KernelPoint> grid, std::vector<long double>& sum) {
+    const long double reach = kGaussianReach * h;
+    for (size_t j = 0; j < grid.size(); ++j) {
+        auto lo = std::lower_bound(x.begin(), x.end(), grid[j].x - reach);
+        auto hi = std::upper_bound(lo, x.end(), grid[j].x + reach);
+        for (auto it = lo; it != hi; ++it) {
+            const long double u = (grid[j].x - *it) / h;
+            sum[j] += std::exp(-u * u / 2);
+        }
+    }
+}
+
+void GaussianCurve(std::span<const long double> x, long double h, long double a, long double step,
+                   std::vector<KernelPoint>& curve) {
+    const size_t m = curve.size();
+    if (step > 8 * h) {
+        // A grid coarser than the kernel: few terms per point.
+        std::vector<long double> sum(m, 0.0L);
+        GaussianDirect(x, h, curve, sum);
+        for (size_t j = 0; j < m; ++j)
+            curve[j].f = sum[j] / std::sqrt(2 * kPi);
+        return;
+    }
+    // The sample is cut into a fixed number of blocks, whatever the number
+    // of processors, and the blocks' sums are added in block order: the
+    // result is the same on every machine and with any number of threads.
+    constexpr size_t kBlocks = 8;
+    const size_t blocks = x.size() >= 100000 ? kBlocks : 1;
+    std::vector<std::vector<long double>> sums(blocks, std::vector<long double>(m, 0.0L));
+    auto work = [&](size_t b) {
+        const size_t from = x.size() * b / blocks, to = x.size() * (b + 1) / blocks;
+        GaussianWalks(x.subspan(from, to - from), h, a, step, curve, sums[b]);
+    };
+    const size_t threads =
+        std::min<size_t>(blocks, std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 1) {
+        for (size_t b = 0; b < blocks; ++b)
+            work(b);
+    } else {
+        std::atomic<size_t> next{0};
+        std::vector<std::jthread> pool;
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                for (size_t b = next++; b < blocks; b = next++)
+                    work(b);
+            });
+    }
     const long double norm = 1 / std::sqrt(2 * kPi);
-    for (int j = 0; j < m; ++j)
-        curve[static_cast<size_t>(j)].f = sum[static_cast<size_t>(j)] * norm;
+    for (size_t j = 0; j < m; ++j) {
+        long double total = 0;
+        for (const auto& s : sums)
+            total += s[j];
+        curve[j].f = total * norm;
+    }
 }
 
 } // namespace

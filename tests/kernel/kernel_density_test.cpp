@@ -120,6 +120,31 @@ TEST(KernelCurve, GaussianLongWalksAgainstExactSums) {
         ExpectRel(c[static_cast<size_t>(j)].f, want, 1e-13L, std::to_string(j));
 }
 
+TEST(KernelCurve, GaussianLargeSampleAndCoarseGrid) {
+    // x_i = ((i * 7919) mod 100003) / 1000, i = 1 .. 120000 (make_reference.R):
+    // the sum split in blocks (h = 0.5, 300 points) and a grid far coarser
+    // than the kernel (h = 0.01, 50 points).
+    std::vector<long double> x;
+    for (long long i = 1; i <= 120000; ++i)
+        x.push_back(static_cast<double>(i * 7919 % 100003) / 1000);
+    std::sort(x.begin(), x.end());
+    struct Case {
+        long double h;
+        int m, j;
+        long double f;
+    };
+    const Case cases[] = {
+        {0.5L, 300, 0, 0.00022690572641388321L},  {0.5L, 300, 7, 0.0099710717492890923L},
+        {0.5L, 300, 150, 0.0099991868382969321L}, {0.5L, 300, 299, 0.00093758294944391429L},
+        {0.5L, 300, 49, 0.010001381443876805L},   {0.01L, 50, 0, 0.00021534900349818776L},
+        {0.01L, 50, 7, 0.010079021930407623L},    {0.01L, 50, 49, 0.010094017769317475L}};
+    for (const auto& c : cases) {
+        const auto curve = EstimateKernelCurve(x, KernelKind::Gaussian, c.h, c.m);
+        ExpectRel(curve[static_cast<size_t>(c.j)].f, c.f, 1e-12L,
+                  "h " + std::to_string(static_cast<double>(c.h)) + " j " + std::to_string(c.j));
+    }
+}
+
 TEST(KernelCurve, UniformSingleObservationBoundaries) {
     // One observation at 0, h = 1, m = 8: grid -2, -1.5, ..., 1.5; the
     // uniform kernel counts |u| <= 1, so -1 and 1 are inside.

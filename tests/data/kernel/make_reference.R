@@ -60,3 +60,15 @@ d <- c(1, 2, 3, 4, 6); a <- min(d) - 2; b <- max(d) + 2; m <- 11
 g <- a + (0:(m - 1)) * (b - a) / m
 f <- sapply(g, function(t) sum(0.5 * (abs((t - d) / 1) <= 1)) / (5 * 1))
 cat(sprintf("%15.12f %15.12f \n", g, f), sep = "")
+# A large sample (blocks of the Gaussian sum) and a coarse grid (h far below
+# the step): x_i = ((i * 7919) mod 100003) / 1000, i = 1 .. 120000.
+big <- ((1:120000 * 7919) %% 100003) / 1000
+for (hh in c(0.5, 0.01)) {
+  m <- if (hh == 0.5) 300 else 50
+  a <- min(big) - 2 * hh; b <- max(big) + 2 * hh
+  idx <- c(0, 7, 150, 299, 49)
+  idx <- idx[idx < m]
+  g <- a + idx * (b - a) / m
+  f <- sapply(g, function(t) sum(dnorm((t - big) / hh)) / (length(big) * hh))
+  print(sprintf("h %g: {%d, %.17g},", hh, idx, f))
+}
