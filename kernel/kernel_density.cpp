@@ -48,10 +48,18 @@ long double Quartile(std::span<const long double> x, long double p) {
     return (x[static_cast<size_t>(j - 1)] + x[static_cast<size_t>(j)]) / 2;
 }
 
+// How often the work reports its progress (and may be cancelled).
+constexpr size_t kPointsPerReport = 64;
+constexpr size_t kObservationsPerReport = 4096;
+
 // The compact kernels: a window of the sorted sample around each point.
-void CompactCurve(std::span<const long double> x, KernelKind kernel, long double h,
-                  std::vector<KernelPoint>& curve) {
-    for (auto& p : curve) {
+bool CompactCurve(std::span<const long double> x, KernelKind kernel, long double h,
+                  std::vector<KernelPoint>& curve, const KernelProgress& progress) {
+    for (size_t j = 0; j < curve.size(); ++j) {
+        if (progress && j % kPointsPerReport == 0 &&
+            !progress(static_cast<double>(j) / curve.size()))
+            return false;
+        auto& p = curve[j];
         // A little wider than [t - h, t + h]; |u| <= 1 is decided on u itself.
         const long double reach = h * (1 + 1e-9L);
         auto lo = std::lower_bound(x.begin(), x.end(), p.x - reach);
@@ -61,6 +69,7 @@ void CompactCurve(std::span<const long double> x, KernelKind kernel, long double
             sum += KernelValue(kernel, (p.x - *it) / h);
         p.f = sum;
     }
+    return true;
 }
 
 // The Gaussian kernel. Each observation x_i adds exp(-u_j^2 / 2) to the
@@ -80,15 +89,22 @@ void CompactCurve(std::span<const long double> x, KernelKind kernel, long double
 //   down: g Q / E,                  r = Q^3 / E
 // which stay finite while D / h is moderate; a coarser grid takes each
 // observation's few neighbours one by one.
-void GaussianWalks(std::span<const long double> x, long double h, long double a, long double step,
-                   std::span<const KernelPoint> grid, std::vector<long double>& sum) {
+// `tick(count)` is told of every kObservationsPerReport observations done
+// (and of the rest at the end) and answers whether to go on.
+template <class Tick>
+bool GaussianWalks(std::span<const long double> x, long double h, long double a, long double step,
+                   std::span<const KernelPoint> grid, std::vector<long double>& sum, Tick&& tick) {
     const int m = static_cast<int>(grid.size());
     const long double twoH2 = 2 * h * h;
     const long double reach = kGaussianReach * h;
     const long double q = std::exp(-step * step / (h * h));
     const long double Q = std::exp(-step * step / twoH2);
     const long double Q3 = Q * Q * Q;
-    for (long double xi : x) {
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (i % kObservationsPerReport == kObservationsPerReport - 1 &&
+            !tick(kObservationsPerReport))
+            return false;
+        const long double xi = x[i];
         const long double pos = (xi - a) / step;
         const int j0 =
             static_cast<int>(std::lround(std::clamp(pos, 0.0L, static_cast<long double>(m - 1))));
@@ -109,12 +125,17 @@ void GaussianWalks(std::span<const long double> x, long double h, long double a,
             r *= q;
         }
     }
+    return tick(x.size() % kObservationsPerReport);
 }
 
-void GaussianDirect(std::span<const long double> x, long double h,
-                    std::span<const KernelPoint> grid, std::vector<long double>& sum) {
+bool GaussianDirect(std::span<const long double> x, long double h,
+                    std::span<const KernelPoint> grid, std::vector<long double>& sum,
+                    const KernelProgress& progress) {
     const long double reach = kGaussianReach * h;
     for (size_t j = 0; j < grid.size(); ++j) {
+        if (progress && j % kPointsPerReport == 0 &&
+            !progress(static_cast<double>(j) / grid.size()))
+            return false;
         auto lo = std::lower_bound(x.begin(), x.end(), grid[j].x - reach);
         auto hi = std::upper_bound(lo, x.end(), grid[j].x + reach);
         for (auto it = lo; it != hi; ++it) {
@@ -122,18 +143,19 @@ void GaussianDirect(std::span<const long double> x, long double h,
             sum[j] += std::exp(-u * u / 2);
         }
     }
+    return true;
 }
 
-void GaussianCurve(std::span<const long double> x, long double h, long double a, long double step,
-                   std::vector<KernelPoint>& curve) {
+bool GaussianCurve(std::span<const long double> x, long double h, long double a, long double step,
+                   std::vector<KernelPoint>& curve, const KernelProgress& progress) {
     const size_t m = curve.size();
     if (step > 8 * h) {
         // A grid coarser than the kernel: few terms per point.
         std::vector<long double> sum(m, 0.0L);
-        GaussianDirect(x, h, curve, sum);
+        if (!GaussianDirect(x, h, curve, sum, progress)) return false;
         for (size_t j = 0; j < m; ++j)
             curve[j].f = sum[j] / std::sqrt(2 * kPi);
-        return;
+        return true;
     }
     // The sample is cut into a fixed number of blocks, whatever the number
     // of processors, and the blocks' sums are added in block order: the
@@ -141,24 +163,35 @@ void GaussianCurve(std::span<const long double> x, long double h, long double a,
     constexpr size_t kBlocks = 8;
     const size_t blocks = x.size() >= 100000 ? kBlocks : 1;
     std::vector<std::vector<long double>> sums(blocks, std::vector<long double>(m, 0.0L));
-    auto work = [&](size_t b) {
+    // Only the calling thread reports progress (the callback may touch the
+    // user interface); the others watch the shared cancel flag.
+    std::atomic<size_t> done{0};
+    std::atomic<bool> cancelled{false};
+    auto work = [&](size_t b, bool reporter) {
         const size_t from = x.size() * b / blocks, to = x.size() * (b + 1) / blocks;
-        GaussianWalks(x.subspan(from, to - from), h, a, step, curve, sums[b]);
+        auto tick = [&](size_t count) {
+            const size_t total = done += count;
+            if (reporter && progress && !progress(static_cast<double>(total) / x.size()))
+                cancelled = true;
+            return !cancelled;
+        };
+        if (!GaussianWalks(x.subspan(from, to - from), h, a, step, curve, sums[b], tick))
+            cancelled = true;
     };
     const size_t threads =
         std::min<size_t>(blocks, std::max(1u, std::thread::hardware_concurrency()));
-    if (threads <= 1) {
-        for (size_t b = 0; b < blocks; ++b)
-            work(b);
-    } else {
-        std::atomic<size_t> next{0};
+    std::atomic<size_t> next{0};
+    {
         std::vector<std::jthread> pool;
-        for (size_t t = 0; t < threads; ++t)
+        for (size_t t = 1; t < threads; ++t)
             pool.emplace_back([&] {
-                for (size_t b = next++; b < blocks; b = next++)
-                    work(b);
+                for (size_t b = next++; b < blocks && !cancelled; b = next++)
+                    work(b, false);
             });
+        for (size_t b = next++; b < blocks && !cancelled; b = next++)
+            work(b, true);
     }
+    if (cancelled) return false;
     const long double norm = 1 / std::sqrt(2 * kPi);
     for (size_t j = 0; j < m; ++j) {
         long double total = 0;
@@ -166,6 +199,7 @@ void GaussianCurve(std::span<const long double> x, long double h, long double a,
             total += s[j];
         curve[j].f = total * norm;
     }
+    return true;
 }
 
 } // namespace
@@ -287,17 +321,18 @@ bool CheckKernelPoints(int points, Prompter& prompter) {
 }
 
 std::vector<KernelPoint> EstimateKernelCurve(std::span<const long double> sorted, KernelKind kernel,
-                                             long double h, int points) {
+                                             long double h, int points,
+                                             const KernelProgress& progress) {
     const long double a = sorted.front() - 2 * h;
     const long double b = sorted.back() + 2 * h;
     const long double step = (b - a) / points;
     std::vector<KernelPoint> curve(static_cast<size_t>(points));
     for (int j = 0; j < points; ++j)
         curve[static_cast<size_t>(j)].x = a + j * (b - a) / points;
-    if (kernel == KernelKind::Gaussian)
-        GaussianCurve(sorted, h, a, step, curve);
-    else
-        CompactCurve(sorted, kernel, h, curve);
+    const bool finished = kernel == KernelKind::Gaussian
+                              ? GaussianCurve(sorted, h, a, step, curve, progress)
+                              : CompactCurve(sorted, kernel, h, curve, progress);
+    if (!finished) return {};
     const long double nh = sorted.size() * h;
     for (auto& p : curve)
         p.f /= nh;
@@ -305,7 +340,8 @@ std::vector<KernelPoint> EstimateKernelCurve(std::span<const long double> sorted
 }
 
 std::optional<KernelResult> RunKernelDensity(std::span<const long double> values,
-                                             const KernelOptions& options, Prompter& prompter) {
+                                             const KernelOptions& options, Prompter& prompter,
+                                             const KernelProgress& progress) {
     if (values.size() < 2) {
         prompter.Message(kKernelTooFewValues, MessageKind::Error);
         return std::nullopt;
@@ -325,7 +361,8 @@ std::optional<KernelResult> RunKernelDensity(std::span<const long double> values
         prompter.Message(kKernelBadH, MessageKind::Error);
         return std::nullopt;
     }
-    r.curve = EstimateKernelCurve(r.sorted, options.kernel, r.h, options.points);
+    r.curve = EstimateKernelCurve(r.sorted, options.kernel, r.h, options.points, progress);
+    if (r.curve.empty()) return std::nullopt; // cancelled
     return r;
 }
 

@@ -92,18 +92,24 @@ struct KernelResult {
     std::vector<KernelPoint> curve;  // m points
 };
 
+// Told the fraction of the work done, now and then; answers false to cancel.
+using KernelProgress = std::function<bool(double fraction)>;
+
 // Checks the number of points (message and false when out of range).
 bool CheckKernelPoints(int points, Prompter& prompter);
 
 // Estimates the density of `values` (at least two). Shows a message and gives
 // nullopt when the number of points is out of range or h is not a positive
-// finite number.
+// finite number; also (without a message) when `progress` cancels.
 std::optional<KernelResult> RunKernelDensity(std::span<const long double> values,
-                                             const KernelOptions& options, Prompter& prompter);
+                                             const KernelOptions& options, Prompter& prompter,
+                                             const KernelProgress& progress = {});
 
-// The curve alone, for a sorted sample and a valid h and m.
+// The curve alone, for a sorted sample and a valid h and m; empty when
+// `progress` cancels.
 std::vector<KernelPoint> EstimateKernelCurve(std::span<const long double> sorted, KernelKind kernel,
-                                             long double h, int points);
+                                             long double h, int points,
+                                             const KernelProgress& progress = {});
 
 // The report: the title, one line naming the kernel, h, n and the number of
 // points, and with `withData` the sorted data ("Dados originais") and the

@@ -9,6 +9,7 @@
 #include "core/report_format.h"
 #include "core/text.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -234,7 +236,20 @@ void TKern_densit::done(int r) {
 
 bool TKern_densit::Reestima() {
     if (!session_ || session_->values.size() < 2) return false;
-    auto r = RunKernelDensity(session_->values, session_->Options(), ctx_.prompter());
+    // A large sample on a fine grid takes a while: a progress window (after
+    // a moment) that can cancel; a cancelled estimate keeps the old curve.
+    QProgressDialog progress(U("Estimando a densidade..."), U("Cancelar"), 0, 1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(700);
+    progress.setValue(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto r = RunKernelDensity(session_->values, session_->Options(), ctx_.prompter(),
+                              [&](double fraction) {
+                                  progress.setValue(static_cast<int>(fraction * 999));
+                                  return !progress.wasCanceled();
+                              });
+    QApplication::restoreOverrideCursor();
+    progress.reset();
     if (!r) return false;
     session_->result = std::move(r);
     Prepare(*session_);

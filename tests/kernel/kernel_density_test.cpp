@@ -145,6 +145,27 @@ TEST(KernelCurve, GaussianLargeSampleAndCoarseGrid) {
     }
 }
 
+TEST(KernelRun, ProgressCanCancel) {
+    std::vector<long double> x;
+    for (long long i = 1; i <= 120000; ++i)
+        x.push_back(static_cast<double>(i * 7919 % 100003) / 1000);
+    for (KernelKind kernel : {KernelKind::Gaussian, KernelKind::Epanechnikov}) {
+        KernelOptions o;
+        o.kernel = kernel;
+        o.points = 3000;
+        ScriptedPrompter p;
+        std::vector<double> seen;
+        const auto r = RunKernelDensity(x, o, p, [&](double f) {
+            seen.push_back(f);
+            return seen.size() < 3; // cancel at the third report
+        });
+        EXPECT_FALSE(r) << static_cast<int>(kernel);
+        EXPECT_EQ(seen.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_TRUE(p.Messages().empty());
+    }
+}
+
 TEST(KernelCurve, UniformSingleObservationBoundaries) {
     // One observation at 0, h = 1, m = 8: grid -2, -1.5, ..., 1.5; the
     // uniform kernel counts |u| <= 1, so -1 and 1 are inside.
