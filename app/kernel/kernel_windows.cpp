@@ -242,13 +242,17 @@ bool TKern_densit::Reestima() {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(700);
     progress.setValue(0);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto r = RunKernelDensity(session_->values, session_->Options(), ctx_.prompter(),
-                              [&](double fraction) {
-                                  progress.setValue(static_cast<int>(fraction * 999));
-                                  return !progress.wasCanceled();
-                              });
-    QApplication::restoreOverrideCursor();
+    bool busy = false;
+    const auto onProgress = [&](double fraction) {
+        if (!busy) { // after any message: the busy cursor for the sums only
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            busy = true;
+        }
+        progress.setValue(static_cast<int>(fraction * 999));
+        return !progress.wasCanceled();
+    };
+    auto r = RunKernelDensity(session_->values, session_->Options(), ctx_.prompter(), onProgress);
+    if (busy) QApplication::restoreOverrideCursor();
     progress.reset();
     if (!r) return false;
     session_->result = std::move(r);
