@@ -290,8 +290,8 @@ long double KernelBandwidth(const KernelSampleStats& st, BandwidthRule rule, lon
     const long double n = st.n;
     const long double n5 = std::pow(n, -0.2L);
     switch (rule) {
-    // Scott's normal reference rule for the histogram-like uniform scale,
-    // h = S (24 sqrt(pi) / n)^(1/3) (Scott 1979).
+    // Scott's normal reference rule, h = S (24 sqrt(pi) / n)^(1/3) =
+    // 3.49 S n^(-1/3) (Scott 1979, Biometrika 66:605-610).
     case BandwidthRule::H1:
         return st.s * std::cbrt(24 * std::sqrt(kPi) / n);
     // Silverman's rule of thumb (1986, eq. 3.28) and its oversmoothed variant.
