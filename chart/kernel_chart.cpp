@@ -61,8 +61,7 @@ void KernelChart::SetCurve(const std::vector<KernelPoint>& curve) {
     series->replace(points);
     axisX->setRange(minX, maxX);
     axisY->setRange(0, maxY * 1.05);
-    axisY->setTickType(QValueAxis::TicksFixed);
-    axisY->setTickCount(6);
+    ResetYStep();
     if (depth->isVisible()) SetThreeD(true);
 }
 
@@ -94,6 +93,11 @@ void KernelChart::SetYStep(double step) {
     axisY->setTickType(QValueAxis::TicksDynamic);
     axisY->setTickAnchor(0);
     axisY->setTickInterval(step);
+}
+
+void KernelChart::ResetYStep() {
+    axisY->setTickType(QValueAxis::TicksFixed);
+    axisY->setTickCount(6);
 }
 
 bool WriteKernelChartFile(const KernelResult& r, const QString& path, QString* error) {

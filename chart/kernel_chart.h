@@ -35,6 +35,8 @@ struct KernelChart {
     // The step of the left axis' ticks.
     double YStep() const;
     void SetYStep(double step);
+    // Back to the axis' own ticks (as after SetCurve).
+    void ResetYStep();
 };
 
 // Writes the chart of `r` (PNG or SVG by the extension) without a window.

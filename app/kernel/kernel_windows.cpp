@@ -334,11 +334,14 @@ void TKern_densit::RecarregaVariavel() {
 
 void TKern_densit::IncrementoY() {
     const double step = chart_.YStep();
-    double next = step < 1e-10 ? 0.0005 : step / 10;
-    // More ticks than this cannot be read and would only slow the drawing.
+    const double next = step < 1e-10 ? 0.0005 : step / 10;
+    // More ticks than this cannot be read and would only slow the drawing
+    // (Qt draws every one): the axis goes back to its own ticks instead.
     const double range = chart_.axisY->max() - chart_.axisY->min();
-    if (range / next > 1000) return;
-    chart_.SetYStep(next);
+    if (range / next > 1000)
+        chart_.ResetYStep();
+    else
+        chart_.SetYStep(next);
 }
 
 void TKern_densit::RotacionaX() {

@@ -289,6 +289,11 @@ private slots:
         const double step = d.Chart().YStep();
         d.Bt_incremento->click();
         QCOMPARE(d.Chart().YStep(), step / 10);
+        // Finer than a thousand ticks: back to the axis' own six ticks.
+        d.Bt_incremento->click();
+        d.Bt_incremento->click();
+        QCOMPARE(d.Chart().axisY->tickType(), QValueAxis::TicksFixed);
+        QCOMPARE(d.Chart().YStep(), step);
 
         // "Rotacionar X": 45 degrees a press, back to 0 at 360.
         for (int i = 1; i <= 8; ++i) {
