@@ -35,6 +35,10 @@ Trelat& AppContext::Relat() {
     return main_.Relat();
 }
 
+void AppContext::ShowHelp() {
+    main_.Conteudo();
+}
+
 char AppContext::DecimalSeparator() const {
     const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80)

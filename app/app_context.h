@@ -11,6 +11,7 @@
 //   - the data table window `GraphForm` with the current data table,
 //   - the rich-text editor window `relat`,
 //   - the prompter (every message, question, input box and file chooser),
+//   - the user guide (`ShowHelp`, for the dialogs' "Ajuda" buttons),
 //   - the decimal separator of the user's locale (for FormatG),
 //   - single-instance dialogs: `Single<T>()` creates a dialog the first time
 //     it is asked for and returns the same one afterwards, so its controls
@@ -64,6 +65,10 @@ public:
     TGraphForm& GraphForm();
     // The rich-text editor window used by the kernel density estimator.
     Trelat& Relat();
+
+    // Opens the user guide, as the main menu's "&Conteúdo" does: the
+    // "Ajuda" button of every dialog.
+    void ShowHelp();
 
     // The decimal separator of the user's locale ('.' or ','), for FormatG.
     char DecimalSeparator() const;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/qt_prompter.h"
 
+#include "app/dialog_kit.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -10,6 +12,9 @@
 #include <QPushButton>
 
 namespace quenda {
+
+using ui::Q;
+using ui::S;
 
 QStringList QtFilterList(const std::vector<FileFilter>& filters) {
     QStringList out;

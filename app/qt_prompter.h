@@ -42,11 +42,4 @@ private:
     QWidget* fallback_;
 };
 
-inline QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-inline std::string S(const QString& s) {
-    return s.toStdString();
-}
-
 } // namespace quenda

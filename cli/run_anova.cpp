@@ -36,45 +36,13 @@ private:
     std::ostream& err_;
 };
 
-struct Named {
-    const char* name;
-    int code;
-};
-
-const Named kProcedures[] = {
+const Choice<int> kProcedures[] = {
     {"none", 0}, {"tukey", 1},       {"snk", 2},       {"bonferroni", 3},
     {"lsd", 4},  {"scott-knott", 5}, {"contrasts", 6}, {"regression", 7},
 };
 
-const Named kTransforms[] = {{"sqrt", 1}, {"sqrt+0.5", 2}, {"sqrt+1", 3}, {"log10", 4}, {"ln", 5}};
-
-template <size_t N>
-int Lookup(const Named (&table)[N], const std::string& value, const std::string& where) {
-    for (const auto& n : table)
-        if (value == n.name) return n.code;
-    std::string allowed;
-    for (const auto& n : table)
-        allowed += std::string(allowed.empty() ? "" : ", ") + n.name;
-    throw BadInput(where + ": valor desconhecido \"" + value + "\" (valores aceitos: " + allowed +
-                   ")");
-}
-
-const std::string& String(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_string()) throw BadInput(where + ": um texto era esperado");
-    return v.get_ref<const std::string&>();
-}
-
-const nlohmann::json& Array(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_array()) throw BadInput(where + ": uma lista era esperada");
-    return v;
-}
-
-long double Number(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_number()) throw BadInput(where + ": um número era esperado");
-    const long double x = v.get<double>();
-    if (!std::isfinite(x)) throw BadInput(where + ": um número finito era esperado");
-    return x;
-}
+const Choice<int> kTransforms[] = {
+    {"sqrt", 1}, {"sqrt+0.5", 2}, {"sqrt+1", 3}, {"log10", 4}, {"ln", 5}};
 
 // Number of distinct values (levels) of a field of the table.
 int LevelCount(const DataTable& table, const std::string& name) {
@@ -101,7 +69,7 @@ ComplexVariance ComplexVarianceFromJson(const nlohmann::json& v, int numErros,
     for (int i = 0; i < 4; ++i) {
         if (!v.contains(keys[i]))
             throw BadInput(where + ": a chave \"" + keys[i] + "\" é obrigatória");
-        x[i] = Number(v[keys[i]], where + "." + keys[i]);
+        x[i] = ReadReal(v[keys[i]], where + "." + keys[i]);
     }
     ComplexVariance cv;
     if (!CheckComplexVariance(x[0], x[1], x[2], x[3], numErros, cv))
@@ -115,15 +83,15 @@ ComplexVariance ComplexVarianceFromJson(const nlohmann::json& v, int numErros,
 // "contrasts": [[1, -1, 0], [1, 1, -2]], for a factor with `levels` levels.
 std::vector<std::vector<long double>> ContrastsFromJson(const nlohmann::json& v, int levels,
                                                         const std::string& where) {
-    const auto& list = Array(v, where);
+    const auto& list = ReadList(v, where);
     if (list.empty()) throw BadInput(where + ": ao menos um contraste era esperado");
     std::vector<std::vector<long double>> out;
     for (size_t c = 0; c < list.size(); ++c) {
         const std::string w = where + "[" + std::to_string(c) + "]";
-        const auto& coefficients = Array(list[c], w);
+        const auto& coefficients = ReadList(list[c], w);
         std::vector<long double> a;
         for (size_t j = 0; j < coefficients.size(); ++j)
-            a.push_back(Number(coefficients[j], w + "[" + std::to_string(j) + "]"));
+            a.push_back(ReadReal(coefficients[j], w + "[" + std::to_string(j) + "]"));
         if (!IsContrast(a))
             throw BadInput(w + ": não é um contraste (ao menos dois coeficientes, somando zero, "
                                "com coeficientes positivos e negativos)");
@@ -136,11 +104,11 @@ std::vector<std::vector<long double>> ContrastsFromJson(const nlohmann::json& v,
 
 // "terms": ["X", "X^2"]: the terms in code order.
 std::vector<int> TermsFromJson(const nlohmann::json& v, const std::string& where) {
-    const auto& list = Array(v, where);
+    const auto& list = ReadList(v, where);
     std::vector<int> codes;
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string w = where + "[" + std::to_string(i) + "]";
-        const std::string& name = String(list[i], w);
+        const std::string& name = ReadText(list[i], w);
         const RegressionTerm* term = RegressionTermByName(name);
         if (!term) {
             std::string allowed;
@@ -175,9 +143,9 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
     // ---- model
     if (!spec.contains("model")) throw BadInput("a chave \"model\" é obrigatória");
     std::vector<std::string> model;
-    const auto& modelJson = Array(spec["model"], "model");
+    const auto& modelJson = ReadList(spec["model"], "model");
     for (size_t i = 0; i < modelJson.size(); ++i)
-        model.push_back(String(modelJson[i], "model[" + std::to_string(i) + "]"));
+        model.push_back(ReadText(modelJson[i], "model[" + std::to_string(i) + "]"));
     if (static_cast<int>(model.size()) > kMaxModelLines - 1)
         throw BadInput("model: no máximo " + std::to_string(kMaxModelLines - 1) + " linhas");
     if (!ModelDialog::CheckModelLines(model, prompter)) throw BadInput("model: o modelo tem erros");
@@ -188,7 +156,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
 
     // ---- options
     if (spec.contains("options")) {
-        const auto& opts = Array(spec["options"], "options");
+        const auto& opts = ReadList(spec["options"], "options");
         for (size_t i = 0; i < opts.size(); ++i) {
             const std::string where = "options[" + std::to_string(i) + "]";
             RequireKnownKeys(
@@ -199,7 +167,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
                 throw BadInput(where + ": a chave \"line\" é obrigatória");
             if (!opts[i].contains("procedure"))
                 throw BadInput(where + ": a chave \"procedure\" é obrigatória");
-            const std::string& line = String(opts[i]["line"], where + ".line");
+            const std::string& line = ReadText(opts[i]["line"], where + ".line");
             auto it = std::find_if(o.lines.begin(), o.lines.end(),
                                    [&](const auto& l) { return l.text == line; });
             if (it == o.lines.end())
@@ -210,13 +178,10 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             if (static_cast<int>(it->options.size()) >= kMaxOptionsPerLine)
                 throw BadInput(where + ": Limite de opções para essa FV foi ultrapassado!");
             LineOption opt;
-            opt.procedure = Lookup(kProcedures, String(opts[i]["procedure"], where + ".procedure"),
-                                   where + ".procedure");
-            if (opts[i].contains("alpha")) {
-                const auto& a = opts[i]["alpha"];
-                if (!a.is_number()) throw BadInput(where + ".alpha: um número era esperado");
-                opt.alpha = a.get<double>();
-            }
+            opt.procedure = ReadChoice(opts[i]["procedure"], kProcedures, where + ".procedure");
+            // Read as the dialog reads the same text: "0.05" is the extended
+            // real nearest to 0.05.
+            if (opts[i].contains("alpha")) opt.alpha = ReadReal(opts[i]["alpha"], where + ".alpha");
             const LineKind kind = KindOfLine(line);
             const bool splits = kind == LineKind::Interaction || kind == LineKind::Nested;
             if (splits) {
@@ -225,7 +190,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
                         where +
                         ": a chave \"split\" (a variável a desdobrar) é obrigatória para \"" +
                         line + "\"");
-                const std::string& var = String(opts[i]["split"], where + ".split");
+                const std::string& var = ReadText(opts[i]["split"], where + ".split");
                 const auto names = VariablesOfLine(line, fields).names;
                 auto pos = std::find(names.begin(), names.end(), var);
                 if (pos == names.end())
@@ -270,7 +235,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
 
     // ---- responses
     if (!spec.contains("responses")) throw BadInput("a chave \"responses\" é obrigatória");
-    const auto& resp = Array(spec["responses"], "responses");
+    const auto& resp = ReadList(spec["responses"], "responses");
     if (resp.empty()) throw BadInput("responses: Nenhuma variável foi selecionada!");
     ResponseDialog chooser;
     chooser.Open(fieldInfo);
@@ -278,7 +243,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
         const std::string where = "responses[" + std::to_string(i) + "]";
         RequireKnownKeys(resp[i], {"name", "transforms"}, where);
         if (!resp[i].contains("name")) throw BadInput(where + ": a chave \"name\" é obrigatória");
-        const std::string& name = String(resp[i]["name"], where + ".name");
+        const std::string& name = ReadText(resp[i]["name"], where + ".name");
         if (table.FieldIndex(name) < 0)
             throw BadInput(where + ".name: \"" + name + "\" não é um campo da tabela");
         const int before = chooser.nva;
@@ -287,13 +252,13 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             throw BadInput(where + ".name: \"" + name + "\" não pode ser analisada");
         ResponseSetup r{name, {}};
         if (resp[i].contains("transforms")) {
-            const auto& tr = Array(resp[i]["transforms"], where + ".transforms");
+            const auto& tr = ReadList(resp[i]["transforms"], where + ".transforms");
             if (static_cast<int>(tr.size()) > kMaxTransformations)
                 throw BadInput(where +
                                ".transforms: Limite de opções para essa FV foi ultrapassado!");
             for (size_t k = 0; k < tr.size(); ++k) {
                 const std::string w = where + ".transforms[" + std::to_string(k) + "]";
-                r.transformations.push_back(Lookup(kTransforms, String(tr[k], w), w));
+                r.transformations.push_back(ReadChoice(tr[k], kTransforms, w));
             }
         }
         o.responses.push_back(std::move(r));
@@ -316,7 +281,7 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
 int RunAnova(const nlohmann::json& spec, RunContext& ctx) {
     RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses"}, "anova");
     if (!spec.contains("data")) throw BadInput("a chave \"data\" é obrigatória");
-    const std::string& data = String(spec["data"], "data");
+    const std::string& data = ReadText(spec["data"], "data");
     const DataTable table = LoadDataForRun(data, ctx);
     // The report names the table file by its full name, as when it is opened
     // in the data window.

@@ -11,17 +11,6 @@
 
 namespace quenda::cli {
 
-void RequireKnownKeys(const nlohmann::json& object, std::initializer_list<const char*> allowed,
-                      const std::string& where) {
-    if (!object.is_object()) throw BadInput(where + ": um objeto JSON era esperado");
-    for (const auto& [key, value] : object.items()) {
-        bool ok = false;
-        for (const char* a : allowed)
-            if (key == a) ok = true;
-        if (!ok) throw BadInput(where + ": chave desconhecida \"" + key + "\"");
-    }
-}
-
 DataTable LoadDataForRun(const std::string& path, const RunContext& ctx) {
     std::filesystem::path p(path);
     if (p.is_relative()) p = std::filesystem::path(ctx.baseDir) / p;

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // One handler per "analysis" value of quenda-cli run. Each reads its keys
-// from the JSON object (refusing unknown keys), loads the data file relative
-// to the JSON file's folder, runs the analysis with a StderrPrompter and
-// writes the report text to ctx.out. Exit status: 0 success, 1 the analysis
-// failed, 2 bad input (handlers throw BadInput for that).
+// from the JSON object through the field reader (cli/json_fields.h: unknown
+// keys refused, numbers read as the dialogs read them), loads the data file
+// relative to the JSON file's folder, runs the analysis with a prompter that
+// writes its messages to standard error, and writes the report text to
+// ctx.out. Exit status: 0 success, 1 the analysis failed, 2 bad input
+// (handlers throw BadInput for that).
 #pragma once
 
+#include "cli/json_fields.h"
 #include "data/data_table.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <initializer_list>
 #include <iosfwd>
-#include <stdexcept>
 #include <string>
 
 namespace quenda {
@@ -29,15 +30,6 @@ struct RunContext {
     std::ostream& out;
     std::ostream& err;
 };
-
-// Raised by handlers for invalid input; the message names what is wrong.
-struct BadInput : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Throws BadInput when `object` is not an object or has a key outside `allowed`.
-void RequireKnownKeys(const nlohmann::json& object, std::initializer_list<const char*> allowed,
-                      const std::string& where);
 
 // Reads the table named by `path` (relative to the JSON file's folder) by its
 // extension; throws BadInput naming the file and the reason.

@@ -5,7 +5,6 @@
 #include "cli/run_handlers.h"
 
 #include "core/prompter.h"
-#include "core/text.h"
 #include "normality/swilk_tools.h"
 
 #include <ostream>
@@ -15,12 +14,7 @@ namespace quenda::cli {
 namespace {
 
 int SampleSize(const nlohmann::json& spec) {
-    if (!spec.contains("n")) throw BadInput("shapiro-wilk: a chave \"n\" é obrigatória");
-    const auto& n = spec.at("n");
-    if (!n.is_number_integer()) throw BadInput("\"n\" deve ser um número inteiro");
-    const auto v = n.get<long long>();
-    if (v < -2147483647LL || v > 2147483647LL) throw BadInput("\"n\" está fora do intervalo");
-    return static_cast<int>(v);
+    return ReadInt(RequiredField(spec, "n", "shapiro-wilk"), "\"n\"");
 }
 
 } // namespace
@@ -39,11 +33,8 @@ int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx) {
             throw BadInput("\"variables\" deve ser uma lista de nomes de campos");
         const DataTable table = LoadDataForRun(spec.at("data").get<std::string>(), ctx);
         SwilkSampleOptions o;
-        for (const auto& v : vars) {
-            const int f = v.is_string() ? table.FieldIndex(v.get<std::string>()) : -1;
-            if (f < 0) throw BadInput("\"variables\": campo " + v.dump() + " não existe nos dados");
-            o.fields.push_back(f);
-        }
+        for (const auto& v : vars)
+            o.fields.push_back(ReadFieldIndex(table, v, "\"variables\""));
         ctx.out << RenderSwilkSample(RunSwilkSample(table, o, prompter));
         return 0;
     }
@@ -59,17 +50,16 @@ int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx) {
     if (tool == "probability") {
         RequireKnownKeys(spec, {"analysis", "tool", "n", "w"}, "shapiro-wilk");
         const int n = SampleSize(spec);
-        if (!spec.contains("w") || !spec.at("w").is_number()) throw BadInput("\"w\" deve ser um número");
         // Read as the input box reads the same text (extended precision).
-        const double wd = spec.at("w").get<double>();
-        const long double w = ParseReal(ShortestNumberText(wd)).value_or(wd);
+        const long double w = ReadReal(spec.value("w", nlohmann::json()), "\"w\"");
         if (w < 0 || w > 1) throw BadInput(kSwilkWOutOfRange);
         auto r = RunSwilkProbability(n, w, prompter);
         if (!r) return 1;
         ctx.out << RenderSwilkProbability(*r);
         return 0;
     }
-    throw BadInput("shapiro-wilk: \"tool\" deve ser \"sample\", \"coefficients\" ou \"probability\"");
+    throw BadInput(
+        "shapiro-wilk: \"tool\" deve ser \"sample\", \"coefficients\" ou \"probability\"");
 }
 
 } // namespace quenda::cli

@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/shell/main_window.h"
+#include "app/dialog_kit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -25,41 +25,12 @@
 
 namespace quenda {
 
-namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
-
-// Buttons never act as the dialog's default: Enter belongs to the editors.
-QPushButton* Button(const char* caption, QWidget* parent, const char* name) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setObjectName(QString::fromUtf8(name));
-    return b;
-}
-
-// A caption as a button shows it: "&" is Qt's mnemonic marker, so a
-// literal one ("Scott & Knott") is written twice.
-QString Caption(const char* text) {
-    return QString::fromUtf8(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QLabel* Label(const char* text, QWidget* parent) {
-    return new QLabel(QString::fromUtf8(text), parent);
-}
-
-void FillList(QListWidget* list, const std::vector<std::string>& items) {
-    list->clear();
-    for (const auto& i : items)
-        list->addItem(Q(i));
-}
-
-} // namespace
+using ui::Button;
+using ui::FillList;
+using ui::Label;
+using ui::LiteralAmpersands;
+using ui::Q;
+using ui::S;
 
 // ---- model dialog
 
@@ -67,6 +38,9 @@ TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent)
     : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("Form_modelo"));
     setWindowTitle(QString::fromUtf8("TABELA DE ANÁLISE DE VARIÂNCIA"));
+    // Esc does not close the dialog by itself (in the model editor it asks);
+    // Enter belongs to the line editor.
+    ui::SetDialogKeys(this, ui::EscapeKey::Ignored, ui::EnterKey::ForEditors);
     Edit_FV = new QLineEdit(this);
     Edit_FV->setObjectName(QStringLiteral("Edit_FV"));
     LB_Anova = new QListWidget(this);
@@ -164,8 +138,8 @@ TForm_modelo::TForm_modelo(AppContext& ctx, QWidget* parent)
         return names;
     };
     h.fileName = [graph] { return graph->FCurrentFileName().toStdString(); };
-    TQuenda1* main = &ctx.MainWindow();
-    h.help = [main] { main->Conteudo(); };
+    AppContext* context = &ctx;
+    h.help = [context] { context->ShowHelp(); };
     SetTableHooks(std::move(h));
 }
 
@@ -261,13 +235,6 @@ void TForm_modelo::closeEvent(QCloseEvent* e) {
     }
 }
 
-void TForm_modelo::keyPressEvent(QKeyEvent* e) {
-    // Esc does not close the dialog by itself; Enter belongs to the line editor.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        return;
-    QDialog::keyPressEvent(e);
-}
-
 bool TForm_modelo::eventFilter(QObject* o, QEvent* e) {
     if (o == Edit_FV && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -357,7 +324,7 @@ TForm_Opcao::TForm_Opcao(Prompter& prompter, TForm_Var_Camp& complexDialog, QWid
     auto* box = new QGroupBox(this);
     auto* boxLayout = new QVBoxLayout(box);
     for (int code = 0; code < kProcedureCount; ++code) {
-        auto* r = new QRadioButton(Caption(ProcedureCaption(code)), box);
+        auto* r = new QRadioButton(LiteralAmpersands(ProcedureCaption(code)), box);
         r->setObjectName(QStringLiteral("Rd_op%1").arg(code));
         group_->addButton(r, code);
         boxLayout->addWidget(r);
@@ -419,8 +386,9 @@ TForm_Anova1::TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidge
     : QDialog(parent), prompter_(prompter), option_(optionDialog) {
     setObjectName(QStringLiteral("Form_Anova1"));
     setWindowTitle(QString::fromUtf8("Opções do quadro da análise de variância"));
-    // No close box: only "Ok" closes it.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    // No close box and no Esc: only "Ok" closes it.
+    ui::RemoveCloseBox(this);
+    ui::SetDialogKeys(this, ui::EscapeKey::Ignored);
     LstBox_FV1 = new QListWidget(this);
     LstBox_FV1->setObjectName(QStringLiteral("LstBox_FV1"));
     bt_help = Button("Ajuda", this, "bt_help");
@@ -443,8 +411,7 @@ TForm_Anova1::TForm_Anova1(Prompter& prompter, TForm_Opcao& optionDialog, QWidge
 
 TForm_Anova1::TForm_Anova1(AppContext& ctx, QWidget* parent)
     : TForm_Anova1(ctx.prompter(), ctx.Single<TForm_Opcao>(), parent) {
-    TQuenda1* main = &ctx.MainWindow();
-    connect(bt_help, &QPushButton::clicked, this, [main] { main->Conteudo(); });
+    connect(bt_help, &QPushButton::clicked, this, [&ctx] { ctx.ShowHelp(); });
 }
 
 void TForm_Anova1::Prepare(const std::vector<std::string>& modelWithoutFim,
@@ -473,19 +440,15 @@ void TForm_Anova1::closeEvent(QCloseEvent* e) {
     e->ignore();
 }
 
-void TForm_Anova1::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(e);
-}
-
 // ---- regression terms
 
 TForm_Reg_OP_Fv::TForm_Reg_OP_Fv(Prompter& prompter, QWidget* parent)
     : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("Form_Reg_OP_Fv"));
     setWindowTitle(QString::fromUtf8("Modelos de Regressão"));
-    // No close box: only "Ok" closes it.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
+    // No close box and no Esc: only "Ok" closes it.
+    ui::RemoveCloseBox(this);
+    ui::SetDialogKeys(this, ui::EscapeKey::Ignored);
     Lb1 = new QLabel(this);
     Lb1->setObjectName(QStringLiteral("Lb1"));
     Lb2 = new QLabel(this);
@@ -556,11 +519,6 @@ void TForm_Reg_OP_Fv::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
-void TForm_Reg_OP_Fv::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(e);
-}
-
 void AskRegressionTerms(std::vector<ModelLineSetup>& lines, TForm_Reg_OP_Fv& dialog) {
     for (auto& line : lines) {
         if (KindOfLine(line.text) == LineKind::Error) continue;
@@ -575,6 +533,9 @@ void AskRegressionTerms(std::vector<ModelLineSetup>& lines, TForm_Reg_OP_Fv& dia
 TCont::TCont(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("Cont"));
     setWindowTitle(QString::fromUtf8("Contrastes "));
+    // Enter belongs to the coefficient editor; Esc acts as the close box,
+    // which finishes the contrasts.
+    ui::SetDialogKeys(this, ui::EscapeKey::ActsAsCloseBox, ui::EnterKey::ForEditors);
     Lb1 = new QLabel(this);
     Lb1->setObjectName(QStringLiteral("Lb1"));
     Lb2 = new QLabel(this);
@@ -688,16 +649,6 @@ void TCont::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-void TCont::keyPressEvent(QKeyEvent* e) {
-    // Enter belongs to the coefficient editor; Esc acts as the close box.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
-    if (e->key() == Qt::Key_Escape) {
-        FinalizarContraste();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 ContrastEntry DialogContrasts::Next(const ContrastContext& context, Prompter&) {
     // The run shows the hourglass; the dialog wants the ordinary cursor.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -712,6 +663,8 @@ TForm_VarToAnal::TForm_VarToAnal(Prompter& prompter, QWidget* parent)
     : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("Form_VarToAnal"));
     setWindowTitle(QString::fromUtf8("Variáveis a serem analisadas"));
+    // Esc closes like the close box, through its question.
+    ui::SetDialogKeys(this, ui::EscapeKey::ActsAsCloseBox);
     Lb_Var_Arq = new QListWidget(this);
     Lb_Var_Arq->setObjectName(QStringLiteral("Lb_Var_Arq"));
     LB_VToA = new QListWidget(this);
@@ -789,16 +742,6 @@ void TForm_VarToAnal::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
-void TForm_VarToAnal::keyPressEvent(QKeyEvent* e) {
-    // Esc closes like the close box, through its question; QDialog's own
-    // Esc would reject the dialog without asking.
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 // ---- transformations
 
 TForm_Op_VA::TForm_Op_VA(QWidget* parent) : QDialog(parent) {
@@ -811,7 +754,7 @@ TForm_Op_VA::TForm_Op_VA(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Lb_var);
     for (int code = 0; code < kTransformationCount; ++code) {
-        auto* r = new QRadioButton(Caption(TransformationCaption(code)), this);
+        auto* r = new QRadioButton(LiteralAmpersands(TransformationCaption(code)), this);
         r->setObjectName(QStringLiteral("Rd_tr%1").arg(code));
         group_->addButton(r, code);
         layout->addWidget(r);

@@ -2,6 +2,7 @@
 #include "app/calculators/calculator_dialogs.h"
 
 #include "app/app_context.h"
+#include "app/dialog_kit.h"
 #include "app/report/report_window.h"
 
 #include <QApplication>
@@ -17,12 +18,8 @@
 
 namespace quenda {
 
-namespace {
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
-std::string S(const QLineEdit* edit) { return edit->text().toStdString(); }
-
-} // namespace
+using ui::Q;
+using ui::S;
 
 // ---------------------------------------------------------------- common
 
@@ -149,13 +146,13 @@ TForm_Dist_Bin::TForm_Dist_Bin(AppContext& ctx, QWidget* parent)
 }
 
 void TForm_Dist_Bin::Calcular() {
-    const auto r = RunBinomial({S(Edt_P), S(Edt_n), S(Edt_y), Event()}, ctx_.prompter());
+    const auto r = RunBinomial({S(Edt_P->text()), S(Edt_n->text()), S(Edt_y->text()), Event()}, ctx_.prompter());
     if (r) Publish(RenderBinomial(*r, ctx_.DecimalSeparator()));
 }
 
 void TForm_Dist_Bin::DistribuicaoCompleta() {
     RunComplete([this](const std::function<bool(double)>& progress) -> std::optional<std::string> {
-        const auto r = RunBinomialTable({S(Edt_P), S(Edt_n)}, ctx_.prompter(), progress);
+        const auto r = RunBinomialTable({S(Edt_P->text()), S(Edt_n->text())}, ctx_.prompter(), progress);
         if (!r) return std::nullopt;
         return RenderBinomialTable(*r);
     });
@@ -170,13 +167,13 @@ TForm_Dist_Poi::TForm_Dist_Poi(AppContext& ctx, QWidget* parent)
 }
 
 void TForm_Dist_Poi::Calcular() {
-    const auto r = RunPoisson({S(Edit_k), S(Edit_y), Event()}, ctx_.prompter());
+    const auto r = RunPoisson({S(Edit_k->text()), S(Edit_y->text()), Event()}, ctx_.prompter());
     if (r) Publish(RenderPoisson(*r));
 }
 
 void TForm_Dist_Poi::DistribuicaoCompleta() {
     RunComplete([this](const std::function<bool(double)>& progress) -> std::optional<std::string> {
-        const auto r = RunPoissonTable(S(Edit_k), ctx_.prompter(), progress);
+        const auto r = RunPoissonTable(S(Edit_k->text()), ctx_.prompter(), progress);
         if (!r) return std::nullopt;
         return RenderPoissonTable(*r);
     });
@@ -228,7 +225,7 @@ TForm_Calc_Prob4::TForm_Calc_Prob4(AppContext& ctx, QWidget* parent)
 }
 
 void TForm_Calc_Prob4::Calcular() {
-    const auto r = RunNormal({S(Ed_med), S(Ed_var), S(Ed_xc), S(Ed_p), Mode()}, ctx_.prompter());
+    const auto r = RunNormal({S(Ed_med->text()), S(Ed_var->text()), S(Ed_xc->text()), S(Ed_p->text()), Mode()}, ctx_.prompter());
     if (r) Publish(RenderNormal(*r));
 }
 
@@ -246,7 +243,7 @@ TForm_Calc_t::TForm_Calc_t(AppContext& ctx, QWidget* parent)
 
 void TForm_Calc_t::Calcular() {
     // A message about huge df comes before the result box is filled.
-    const auto r = RunT({S(lambda), S(Ed_GL), S(Ed_tc), S(Ed_pr), Mode()}, ctx_.prompter());
+    const auto r = RunT({S(lambda->text()), S(Ed_GL->text()), S(Ed_tc->text()), S(Ed_pr->text()), Mode()}, ctx_.prompter());
     if (r) Publish(RenderT(*r));
 }
 
@@ -270,7 +267,7 @@ void TForm_Calc_Qui::ShowMode(bool emptyTheOther) {
 }
 
 void TForm_Calc_Qui::Calcular() {
-    const auto r = RunChiSquare({S(lambda), S(Ed_GL), S(Ed_x2c), S(Ed_pr), Mode()}, ctx_.prompter());
+    const auto r = RunChiSquare({S(lambda->text()), S(Ed_GL->text()), S(Ed_x2c->text()), S(Ed_pr->text()), Mode()}, ctx_.prompter());
     if (r) Publish(RenderChiSquare(*r));
 }
 
@@ -287,7 +284,7 @@ TForm_Calc_F::TForm_Calc_F(AppContext& ctx, QWidget* parent)
 }
 
 void TForm_Calc_F::Calcular() {
-    const auto r = RunF({S(Ed_v1), S(Ed_v2), S(Ed_fc), S(Ed_p), Mode()}, ctx_.prompter());
+    const auto r = RunF({S(Ed_v1->text()), S(Ed_v2->text()), S(Ed_fc->text()), S(Ed_p->text()), Mode()}, ctx_.prompter());
     if (r) Publish(RenderF(*r));
 }
 

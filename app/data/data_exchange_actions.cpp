@@ -5,6 +5,7 @@
 #include "app/data/data_table_model.h"
 #include "app/data/field_dialogs.h"
 #include "app/data/graph_form.h"
+#include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 
 #include <QFile>
@@ -15,6 +16,9 @@
 
 
 namespace quenda {
+
+using ui::Q;
+using ui::S;
 
 namespace {
 

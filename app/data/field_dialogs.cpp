@@ -3,6 +3,7 @@
 
 #include "app/data/data_exchange_actions.h"
 #include "app/data/graph_form.h"
+#include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 
 #include <QHBoxLayout>
@@ -17,11 +18,14 @@
 
 namespace quenda {
 
+using ui::Q;
+using ui::S;
+
 TField_Del::TField_Del(const DataTable& table, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Field_Del"));
     setWindowTitle(Q(kFieldDelCaption));
     // No close box: the dialog ends with one of its buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::RemoveCloseBox(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Q(kFieldDelLabel1), this));
     layout->addWidget(new QLabel(Q(kFieldDelLabel2), this));

@@ -5,6 +5,7 @@
 #include "app/data/data_grid.h"
 #include "app/data/data_table_model.h"
 #include "app/data/table_commands.h"
+#include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 #include "core/text.h"
 #include "data/table_file.h"
@@ -24,6 +25,9 @@
 #include <algorithm>
 
 namespace quenda {
+
+using ui::Q;
+using ui::S;
 
 namespace {
 

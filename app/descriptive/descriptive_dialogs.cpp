@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/descriptive/dialog_helpers.h"
+#include "app/dialog_kit.h"
 #include "app/descriptive/histogram_window.h"
 #include "app/report/report_window.h"
 #include "core/text.h"
@@ -26,28 +26,18 @@
 namespace quenda {
 
 using ui::Button;
+using ui::Check;
+using ui::Radio;
 using ui::Label;
 using ui::S;
-using ui::U;
+using ui::Q;
 
 namespace {
-
-QRadioButton* Radio(const QString& caption, QWidget* parent, const char* name) {
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(U(name));
-    return r;
-}
-
-QCheckBox* Check(const char* caption, QWidget* parent, const char* name) {
-    auto* c = new QCheckBox(U(caption), parent);
-    c->setObjectName(U(name));
-    return c;
-}
 
 // The radio buttons of the tests on the mean were drawn in a symbol font, in
 // which the letter m is the Greek mu: "H1: m <> m0" reads "H1: μ <> μ0".
 QString SymbolText(const char* caption) {
-    QString s = U(caption);
+    QString s = Q(caption);
     s.replace(QLatin1Char('m'), QChar(0x03BC));
     return s;
 }
@@ -57,11 +47,11 @@ QString SymbolText(const char* caption) {
 // ---------------------------------------------------------------- chooser
 
 TDialogodeanal::TDialogodeanal(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("Dialogodeanal"));
-    setWindowTitle(U("Escolha a forma que vai utilizar"));
+    setObjectName(Q("Dialogodeanal"));
+    setWindowTitle(Q("Escolha a forma que vai utilizar"));
     ui::RemoveCloseBox(this);
-    Rd_arquivo = Radio(U("Arquivo pronto"), this, "Rd_arquivo");
-    Rd_digitar = Radio(U("Digitar os dados"), this, "Rd_digitar");
+    Rd_arquivo = Radio(Q("Arquivo pronto"), this, "Rd_arquivo");
+    Rd_digitar = Radio(Q("Digitar os dados"), this, "Rd_digitar");
     Rd_arquivo->setChecked(true);
     Bt_ok = Button("Ok", this, "Bt_ok");
     auto* v = new QVBoxLayout(this);
@@ -76,25 +66,25 @@ bool TDialogodeanal::Digitar() const { return Rd_digitar->isChecked(); }
 // ---------------------------------------------------------------- percentiles
 
 TPct_opt::TPct_opt(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("Pct_opt"));
-    setWindowTitle(U("Opções do método de percentis"));
+    setObjectName(Q("Pct_opt"));
+    setWindowTitle(Q("Opções do método de percentis"));
     ui::RemoveCloseBox(this);
     const char* names[] = {"Método 1 - média ponderada X(np)", "Método 2 - Observação mais próxima de X(np)",
                            "Método 3 - distribuição empírica", "Método 4 - média ponderada de X((n+1)p)",
                            "Método 5 - distribuição empírica com ponderamento"};
-    auto* opcoes = new QGroupBox(U("Opções"), this);
+    auto* opcoes = new QGroupBox(Q("Opções"), this);
     auto* ov = new QVBoxLayout(opcoes);
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Metodo_" + std::to_string(i + 1);
-        Metodos.push_back(Radio(U(names[i]), opcoes, name.c_str()));
+        Metodos.push_back(Radio(Q(names[i]), opcoes, name.c_str()));
         ov->addWidget(Metodos.back());
     }
     Metodos[0]->setChecked(true);
-    auto* grade = new QGroupBox(U("Escolha o número de percentis"), this);
+    auto* grade = new QGroupBox(Q("Escolha o número de percentis"), this);
     auto* gv = new QVBoxLayout(grade);
-    de5 = Radio(U("De 5 em 5%"), grade, "de5");
-    de25 = Radio(U("De 2,5 em 2,5%"), grade, "de25");
-    de1 = Radio(U("De 1 em 1%"), grade, "de1");
+    de5 = Radio(Q("De 5 em 5%"), grade, "de5");
+    de25 = Radio(Q("De 2,5 em 2,5%"), grade, "de25");
+    de1 = Radio(Q("De 1 em 1%"), grade, "de1");
     de5->setChecked(true);
     gv->addWidget(de5);
     gv->addWidget(de25);
@@ -118,13 +108,13 @@ PercentileOptions TPct_opt::Options() const {
 // ---------------------------------------------------------------- tests on the mean
 
 TTestMu_Mu0::TTestMu_Mu0(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("TestMu_Mu0"));
-    setWindowTitle(U("Teste de hipótese H0: M = m0"));
+    setObjectName(Q("TestMu_Mu0"));
+    setWindowTitle(Q("Teste de hipótese H0: M = m0"));
     Teste_t = Check("Teste t (supondo normalidade)", this, "Teste_t");
     Teste_W = Check("Teste de postos com sinais de Wilcoxon", this, "Teste_W");
     Teste_Sinal = Check("Teste do Sinal (teste binomial)", this, "Teste_Sinal");
-    MoEd = new QLineEdit(U("0"), this);
-    MoEd->setObjectName(U("MoEd"));
+    MoEd = new QLineEdit(Q("0"), this);
+    MoEd->setObjectName(Q("MoEd"));
     Bilateral = Radio(SymbolText("H1: m <> m0"), this, "Bilateral");
     unimaior = Radio(SymbolText("H1: m  >  m0"), this, "unimaior");
     unimenor = Radio(SymbolText("H1: m  < m0"), this, "unimenor");
@@ -163,14 +153,14 @@ MeanTestOptions TTestMu_Mu0::Options() const {
 // ---------------------------------------------------------------- frequency method
 
 TDist_Freq::TDist_Freq(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
-    setObjectName(U("Dist_Freq"));
-    setWindowTitle(U("Distibruição freqüências"));
+    setObjectName(Q("Dist_Freq"));
+    setWindowTitle(Q("Distibruição freqüências"));
     ui::RemoveCloseBox(this);
-    MEMP = Radio(U("Método empírico"), this, "MEMP");
-    Scott = Radio(U("Método de Scott (1979) - Biometrics"), this, "Scott");
-    K_manual = Radio(U("Determinar o número de classes manualmente"), this, "K_manual");
+    MEMP = Radio(Q("Método empírico"), this, "MEMP");
+    Scott = Radio(Q("Método de Scott (1979) - Biometrics"), this, "Scott");
+    K_manual = Radio(Q("Determinar o número de classes manualmente"), this, "K_manual");
     MEMP->setChecked(true);
-    auto* plot = new QGroupBox(U("Plotar a normal"), this);
+    auto* plot = new QGroupBox(Q("Plotar a normal"), this);
     Normal = Check("Distribuição Normal", plot, "Normal");
     (new QVBoxLayout(plot))->addWidget(Normal);
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");
@@ -210,11 +200,11 @@ FrequencyOptions TDist_Freq::Options() const {
 // ---------------------------------------------------------------- grouping column
 
 TEscolhaVar::TEscolhaVar(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("EscolhaVar"));
-    setWindowTitle(U("Escolha a variável para fazer análise pelos seus níveis"));
+    setObjectName(Q("EscolhaVar"));
+    setWindowTitle(Q("Escolha a variável para fazer análise pelos seus níveis"));
     ui::RemoveCloseBox(this);
     ByVar = new QComboBox(this);
-    ByVar->setObjectName(U("ByVar"));
+    ByVar->setObjectName(Q("ByVar"));
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");
     auto* v = new QVBoxLayout(this);
     v->addWidget(ByVar);
@@ -224,7 +214,7 @@ TEscolhaVar::TEscolhaVar(QWidget* parent) : QDialog(parent) {
 
 void TEscolhaVar::Prepare(const std::vector<std::string>& fields) {
     ByVar->clear();
-    for (const auto& f : fields) ByVar->addItem(U(f));
+    for (const auto& f : fields) ByVar->addItem(Q(f));
     if (ByVar->count() > 0) ByVar->setCurrentIndex(0);
 }
 
@@ -236,13 +226,13 @@ void TEscolhaVar::Finalizar() {
 // ---------------------------------------------------------------- range of observations
 
 TObsSel::TObsSel(QWidget* parent) : QDialog(parent) {
-    setObjectName(U("ObsSel"));
-    setWindowTitle(U("Selecione as observações inicial e final"));
+    setObjectName(Q("ObsSel"));
+    setWindowTitle(Q("Selecione as observações inicial e final"));
     ui::RemoveCloseBox(this);
     ObsI = new QLineEdit(this);
-    ObsI->setObjectName(U("ObsI"));
+    ObsI->setObjectName(Q("ObsI"));
     ObsF = new QLineEdit(this);
-    ObsF->setObjectName(U("ObsF"));
+    ObsF->setObjectName(Q("ObsF"));
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");
     auto* g = new QGridLayout(this);
     g->addWidget(Label("Observação inicial:", this), 0, 0);
@@ -255,8 +245,8 @@ TObsSel::TObsSel(QWidget* parent) : QDialog(parent) {
 
 void TObsSel::Prepare(int records) {
     records_ = records;
-    ObsI->setText(U("1"));
-    ObsF->setText(records >= 0 ? QString::number(records) : U("1"));
+    ObsI->setText(Q("1"));
+    ObsF->setText(records >= 0 ? QString::number(records) : Q("1"));
 }
 
 void TObsSel::Finalizar() {
@@ -274,8 +264,8 @@ void TObsSel::Finalizar() {
 // ---------------------------------------------------------------- the main dialog
 
 TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(U("ProcDesc"));
-    setWindowTitle(U("Estatísticas descritivas"));
+    setObjectName(Q("ProcDesc"));
+    setWindowTitle(Q("Estatísticas descritivas"));
     pct_ = new TPct_opt(this);
     mu_ = new TTestMu_Mu0(this);
     freq_ = new TDist_Freq(ctx.prompter(), this);
@@ -285,12 +275,12 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     AbrArq = Button("Abrir arquivo", this, "AbrArq");
     Analisar = Button("Analisar", this, "Analisar");
     LstVarArq = new QListWidget(this);
-    LstVarArq->setObjectName(U("LstVarArq"));
+    LstVarArq->setObjectName(Q("LstVarArq"));
     LstVarArq->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    EdAlpha = new QLineEdit(U("0.05"), this);
-    EdAlpha->setObjectName(U("EdAlpha"));
-    Edit1 = new QLineEdit(U("12"), this);
-    Edit1->setObjectName(U("Edit1"));
+    EdAlpha = new QLineEdit(Q("0.05"), this);
+    EdAlpha->setObjectName(Q("EdAlpha"));
+    Edit1 = new QLineEdit(Q("12"), this);
+    Edit1->setObjectName(Q("Edit1"));
     HistPolig = Check("Histograma e polígono de freqüências", this, "HistPolig");
     TesteNormal = Check("Teste de normalidade", this, "TesteNormal");
     Percentis = Check("Percentis", this, "Percentis");
@@ -298,9 +288,9 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     DistFreq = Check("Distribuição de frequências", this, "DistFreq");
     EstMedBoot = Check("Estimação da média por bootstrap", this, "EstMedBoot");
     EstMedBoot->setVisible(false);
-    auto* escolha = new QGroupBox(U("Escolha a opção apropriada (não necessário)"), this);
-    ByVariavel = Radio(U("Marque aqui para escolher variável (por variável)"), escolha, "ByVariavel");
-    ObsSelecionadas = Radio(U("Observações selecionadas"), escolha, "ObsSelecionadas");
+    auto* escolha = new QGroupBox(Q("Escolha a opção apropriada (não necessário)"), this);
+    ByVariavel = Radio(Q("Marque aqui para escolher variável (por variável)"), escolha, "ByVariavel");
+    ObsSelecionadas = Radio(Q("Observações selecionadas"), escolha, "ObsSelecionadas");
     auto* ev = new QVBoxLayout(escolha);
     ev->addWidget(ByVariavel);
     ev->addWidget(ObsSelecionadas);
@@ -369,7 +359,7 @@ bool TProcDesc::TableOpen() const { return ctx_.GraphForm().Active(); }
 void TProcDesc::FillVariables() {
     LstVarArq->clear();
     if (const DataTable* t = ctx_.GraphForm().Table1())
-        for (int f = 0; f < t->FieldCount(); ++f) LstVarArq->addItem(U(t->Field(f).name));
+        for (int f = 0; f < t->FieldCount(); ++f) LstVarArq->addItem(Q(t->Field(f).name));
 }
 
 void TProcDesc::AbrirArquivo() {
@@ -428,7 +418,7 @@ void TProcDesc::ExecutaAnalise() {
     }
     ++counter_;
     auto* window = new TFormNotaRich(ctx_.prompter(), ctx_.DialogParent());
-    window->setObjectName(U("FormRelAnalise_ProcDesc") + QString::number(counter_));
+    window->setObjectName(Q("FormRelAnalise_ProcDesc") + QString::number(counter_));
     window->setWindowTitle(TFormNotaRich::DesignedCaption() + QString::number(counter_));
     window->Limpa();
     window->SetAlterado(false);
@@ -439,15 +429,15 @@ void TProcDesc::ExecutaAnalise() {
 // ---------------------------------------------------------------- typing a sample
 
 TForm_Est_Desc::TForm_Est_Desc(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
-    setObjectName(U("Form_Est_Desc"));
-    setWindowTitle(U("Estatísticas Descritivas"));
-    Label_n = new QLabel(U("0"), this);
-    Label_n->setObjectName(U("Label_n"));
+    setObjectName(Q("Form_Est_Desc"));
+    setWindowTitle(Q("Estatísticas Descritivas"));
+    Label_n = new QLabel(Q("0"), this);
+    Label_n->setObjectName(Q("Label_n"));
     Edit_elmtos = new QLineEdit(this);
-    Edit_elmtos->setObjectName(U("Edit_elmtos"));
+    Edit_elmtos->setObjectName(Q("Edit_elmtos"));
     Edit_elmtos->installEventFilter(this);
     ListBox_Amost = new QListWidget(this);
-    ListBox_Amost->setObjectName(U("ListBox_Amost"));
+    ListBox_Amost->setObjectName(Q("ListBox_Amost"));
     Bt_acrescentar = Button("Acrescentar", this, "Bt_acrescentar");
     Bt_remover = Button("Remover", this, "Bt_remover");
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");

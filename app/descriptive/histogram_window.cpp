@@ -2,7 +2,7 @@
 #include "app/descriptive/histogram_window.h"
 
 #include "app/app_context.h"
-#include "app/descriptive/dialog_helpers.h"
+#include "app/dialog_kit.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -28,7 +28,7 @@
 namespace quenda {
 
 using ui::Button;
-using ui::U;
+using ui::Q;
 
 HistogramData HistogramOf(const FrequencyTable& t, const std::string& title, bool normalCurve,
                           long double mean, long double sd) {
@@ -59,21 +59,21 @@ TForm_est_Desc_graf::TForm_est_Desc_graf(AppContext& ctx, QWidget* parent)
 THistogramaPol::THistogramaPol(Prompter& prompter, Kind kind, QWidget* parent)
     : QDialog(parent), prompter_(prompter), kind_(kind) {
     const bool typed = kind == Kind::TypedSample;
-    setObjectName(typed ? U("Form_est_Desc_graf") : U("HistogramaPol"));
-    setWindowTitle(typed ? U("Estatística descritiva") : U("Histograma e Polígono de freqüências"));
+    setObjectName(typed ? Q("Form_est_Desc_graf") : Q("HistogramaPol"));
+    setWindowTitle(typed ? Q("Estatística descritiva") : Q("Histograma e Polígono de freqüências"));
     resize(980, 700);
 
     chart_ = new QChart();
-    chart_->setTitle(U("Distribuição de freqüência "));
+    chart_->setTitle(Q("Distribuição de freqüência "));
     view_ = new QChartView(chart_, this);
-    view_->setObjectName(U("Chart1"));
+    view_->setObjectName(Q("Chart1"));
     view_->setRenderHint(QPainter::Antialiasing);
 
     axisX_ = labelsX_ = new QCategoryAxis(this);
     labelsX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axisX_->setTitleText(U("Classes"));
+    axisX_->setTitleText(Q("Classes"));
     axisY_ = new QValueAxis(this);
-    axisY_->setTitleText(U("Freqüências"));
+    axisY_->setTitleText(Q("Freqüências"));
     axisY_->setTitleVisible(false); // drawn by leftTitle_, which can turn
     axisTop_ = new QValueAxis(this);
     chart_->addAxis(axisX_, Qt::AlignBottom);
@@ -81,7 +81,7 @@ THistogramaPol::THistogramaPol(Prompter& prompter, Kind kind, QWidget* parent)
     chart_->addAxis(axisTop_, Qt::AlignTop);
     axisTop_->setVisible(false);
 
-    leftTitle_ = new QGraphicsSimpleTextItem(U("Freqüências"), chart_);
+    leftTitle_ = new QGraphicsSimpleTextItem(Q("Freqüências"), chart_);
     chart_->setMargins(QMargins(28, 8, 8, 8));
     connect(chart_, &QChart::plotAreaChanged, this, [this] { PlaceLeftTitle(); });
 
@@ -90,15 +90,15 @@ THistogramaPol::THistogramaPol(Prompter& prompter, Kind kind, QWidget* parent)
     normalColor_ = QColor(110, 80, 220);
 
     Ed_tit = new QLineEdit(this);
-    Ed_tit->setObjectName(U("Ed_tit"));
+    Ed_tit->setObjectName(Q("Ed_tit"));
     UD_ls = new QSpinBox(this);
-    UD_ls->setObjectName(U("UD_ls"));
+    UD_ls->setObjectName(Q("UD_ls"));
     UD_ls->setRange(1, 100);
     UD_ls->setValue(12);
-    Ck_marcas = new QCheckBox(typed ? U("Frequências") : U("Fr(i) "), this);
-    Ck_marcas->setObjectName(U("Ck_marcas"));
-    Rd_portrait = new QRadioButton(U("Portrait"), this);
-    Rd_landscape = new QRadioButton(U("Landscape"), this);
+    Ck_marcas = new QCheckBox(typed ? Q("Frequências") : Q("Fr(i) "), this);
+    Ck_marcas->setObjectName(Q("Ck_marcas"));
+    Rd_portrait = new QRadioButton(Q("Portrait"), this);
+    Rd_landscape = new QRadioButton(Q("Landscape"), this);
     Rd_landscape->setChecked(true);
 
     Bt_hist = Button("Histograma", this, "Bt_hist");
@@ -196,7 +196,7 @@ void THistogramaPol::Prepare(const HistogramData& chart) {
     UD_ls->setValue(12);
     legendPosition_ = 1;
     chart_->legend()->setAlignment(Qt::AlignTop);
-    chart_->setTitle(U(chart.title));
+    chart_->setTitle(Q(chart.title));
     showBars_ = showPolygon_ = true;
     BuildSeries(true, true);
 }
@@ -237,7 +237,7 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
             upper->append(x + half, 0);
         }
         bars_ = new QAreaSeries(upper);
-        bars_->setName(U("Histograma"));
+        bars_->setName(Q("Histograma"));
         bars_->setColor(barColor_);
         bars_->setBorderColor(barColor_.darker(150));
         chart_->addSeries(bars_);
@@ -247,7 +247,7 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
         barsOutline_ = new QLineSeries();
         for (const auto& p : pts) barsOutline_->append(static_cast<double>(p.x), static_cast<double>(p.y));
         barsOutline_->setPen(Qt::NoPen);
-        barsOutline_->setPointLabelsFormat(U("@yPoint"));
+        barsOutline_->setPointLabelsFormat(Q("@yPoint"));
         barsOutline_->setPointLabelsVisible(Ck_marcas->isChecked());
         chart_->addSeries(barsOutline_);
         barsOutline_->attachAxis(axisX_);
@@ -257,7 +257,7 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
     }
     if (polygon) {
         polygon_ = new QLineSeries();
-        polygon_->setName(typed ? U("Polígono de Frequências") : U("Polígono de frequência"));
+        polygon_->setName(typed ? Q("Polígono de Frequências") : Q("Polígono de frequência"));
         for (const auto& p : pts) polygon_->append(static_cast<double>(p.x), static_cast<double>(p.y));
         QPen pen(polygonColor_);
         pen.setWidth(2);
@@ -265,7 +265,7 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
         polygon_->setPointsVisible(true);
         // Without the bars the marks go on the polygon's points: the value
         // only, as on the bars.
-        polygon_->setPointLabelsFormat(U("@yPoint"));
+        polygon_->setPointLabelsFormat(Q("@yPoint"));
         if (!bars) polygon_->setPointLabelsVisible(Ck_marcas->isChecked());
         chart_->addSeries(polygon_);
         polygon_->attachAxis(axisX_);
@@ -273,7 +273,7 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
     }
     if (!typed) {
         normal_ = new QLineSeries();
-        normal_->setName(U("Dist. Normal"));
+        normal_->setName(Q("Dist. Normal"));
         // A colour of its own, so that rebuilding the series keeps it.
         QPen normalPen(normalColor_);
         normalPen.setWidth(2);
@@ -304,7 +304,7 @@ void THistogramaPol::BuildBottomLabels() {
     // Labels at the points; with more than 30 classes, every tenth point.
     const int step = data_.classes > 30 ? 10 : 1;
     for (size_t i = 0; i < data_.points.size(); i += static_cast<size_t>(step)) {
-        QString label = U(ChartPointLabel(data_.points[i].x)).trimmed();
+        QString label = Q(ChartPointLabel(data_.points[i].x)).trimmed();
         // Category labels must be distinct: equal texts get a zero-width space.
         while (labelsX_->categoriesLabels().contains(label)) label += QChar(0x200B);
         labelsX_->append(label, static_cast<double>(data_.points[i].x));
@@ -341,7 +341,7 @@ void THistogramaPol::MostraPoligono() { BuildSeries(false, true); }
 void THistogramaPol::MostraAmbos() { BuildSeries(true, true); }
 
 void THistogramaPol::CorHistograma() {
-    if (auto c = ChooseColor(barColor_, U("Cor do histograma"))) {
+    if (auto c = ChooseColor(barColor_, Q("Cor do histograma"))) {
         barColor_ = *c;
         if (bars_) {
             bars_->setColor(barColor_);
@@ -351,7 +351,7 @@ void THistogramaPol::CorHistograma() {
 }
 
 void THistogramaPol::CorPoligono() {
-    if (auto c = ChooseColor(polygonColor_, U("Cor do polígono"))) {
+    if (auto c = ChooseColor(polygonColor_, Q("Cor do polígono"))) {
         polygonColor_ = *c;
         if (polygon_) {
             QPen pen = polygon_->pen();
@@ -362,7 +362,7 @@ void THistogramaPol::CorPoligono() {
 }
 
 void THistogramaPol::CorFundo() {
-    if (auto c = ChooseColor(chart_->backgroundBrush().color(), U("Cor de fundo"))) {
+    if (auto c = ChooseColor(chart_->backgroundBrush().color(), Q("Cor de fundo"))) {
         gradient_ = false;
         chart_->setBackgroundBrush(*c);
     }

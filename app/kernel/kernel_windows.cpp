@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/descriptive/dialog_helpers.h"
+#include "app/dialog_kit.h"
 #include "app/report/relat_window.h"
 #include "core/random.h"
 #include "core/report_format.h"
@@ -34,8 +34,8 @@ namespace quenda {
 
 using ui::Button;
 using ui::Label;
+using ui::Q;
 using ui::S;
-using ui::U;
 
 namespace {
 
@@ -47,9 +47,10 @@ constexpr const char* kReportQuestion =
 // ---------------------------------------------------------------- TH_K_F
 
 TH_K_F::TH_K_F(AppContext&, QWidget* parent) : QDialog(parent) {
-    setObjectName(U("H_K_F"));
-    setWindowTitle(U("Escolha o Kernel e o opção de h (smooth parameter)"));
+    setObjectName(Q("H_K_F"));
+    setWindowTitle(Q("Escolha o Kernel e o opção de h (smooth parameter)"));
     ui::RemoveCloseBox(this);
+    ui::SetDialogKeys(this, ui::EscapeKey::Ignored);
     static const char* kKernels[] = {"K(u)=0.5* I ( |u| <= 1)  - Uniforme",
                                      "K(u)=( 1 - |u| ) * I ( |u| <= 1)  - Triangular",
                                      "K(u)=3*( 1 - u*u )/4 * I ( |u| <= 1)  - Epanechnikov",
@@ -59,19 +60,19 @@ TH_K_F::TH_K_F(AppContext&, QWidget* parent) : QDialog(parent) {
     // scale of the data.
     static const char* kRules[] = {"h1=S*(24*sqrt(Pi)/n)^(1/3)", "h2=1,06*S*n^(-1/5)",
                                    "h3=2,62*1,06*S*n^(-1/5)", "h4=0.79*R*n*(-1/5)"};
-    auto* kernels = new QGroupBox(U("Kernel"), this);
+    auto* kernels = new QGroupBox(Q("Kernel"), this);
     auto* kl = new QVBoxLayout(kernels);
     for (int i = 0; i < 5; ++i) {
-        RdKernel[i] = new QRadioButton(U(kKernels[i]), kernels);
-        RdKernel[i]->setObjectName(U("RdKernel") + QString::number(i + 1));
+        RdKernel[i] = new QRadioButton(Q(kKernels[i]), kernels);
+        RdKernel[i]->setObjectName(Q("RdKernel") + QString::number(i + 1));
         kl->addWidget(RdKernel[i]);
     }
     RdKernel[4]->setChecked(true);
-    auto* rules = new QGroupBox(U("Smooth parameter (h)"), this);
+    auto* rules = new QGroupBox(Q("Smooth parameter (h)"), this);
     auto* rl = new QVBoxLayout(rules);
     for (int i = 0; i < 4; ++i) {
-        RdH[i] = new QRadioButton(U(kRules[i]), rules);
-        RdH[i]->setObjectName(U("RdH") + QString::number(i + 1));
+        RdH[i] = new QRadioButton(Q(kRules[i]), rules);
+        RdH[i]->setObjectName(Q("RdH") + QString::number(i + 1));
         rl->addWidget(RdH[i]);
     }
     RdH[1]->setChecked(true);
@@ -95,25 +96,25 @@ void TH_K_F::Escolhe(KernelSession& session) {
 // ---------------------------------------------------------------- TKern_densit
 
 TKern_densit::TKern_densit(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(U("Kern_densit"));
-    setWindowTitle(U("Kernel estimator"));
+    setObjectName(Q("Kern_densit"));
+    setWindowTitle(Q("Kernel estimator"));
     resize(1000, 700);
     chart_ = KernelChart::Create();
     view_ = new QChartView(chart_.chart, this);
-    view_->setObjectName(U("Kernel_plot"));
+    view_->setObjectName(Q("Kernel_plot"));
     view_->setRenderHint(QPainter::Antialiasing);
 
-    hesc = new QLineEdit(U("1"), this);
-    hesc->setObjectName(U("hesc"));
-    n_pont = new QLineEdit(U("300"), this);
-    n_pont->setObjectName(U("n_pont"));
+    hesc = new QLineEdit(Q("1"), this);
+    hesc->setObjectName(Q("hesc"));
+    n_pont = new QLineEdit(Q("300"), this);
+    n_pont->setObjectName(Q("n_pont"));
     Ed_tit = new QLineEdit(this);
-    Ed_tit->setObjectName(U("Ed_tit"));
+    Ed_tit->setObjectName(Q("Ed_tit"));
     Variaveis = new QListWidget(this);
-    Variaveis->setObjectName(U("Variaveis"));
+    Variaveis->setObjectName(Q("Variaveis"));
     Variaveis->setMaximumHeight(110);
     UD_ls = new QSpinBox(this);
-    UD_ls->setObjectName(U("UD_ls"));
+    UD_ls->setObjectName(Q("UD_ls"));
     UD_ls->setRange(1, 100);
     UD_ls->setValue(12);
 
@@ -219,7 +220,7 @@ void TKern_densit::SetVariables(const QStringList& names, int selected) {
 void TKern_densit::Prepare(KernelSession& session) {
     session_ = &session;
     chart_.SetCurve(session.result ? session.result->curve : std::vector<KernelPoint>{});
-    if (session.result) hesc->setText(U(FormatG(session.result->h, ctx_.DecimalSeparator())));
+    if (session.result) hesc->setText(Q(FormatG(session.result->h, ctx_.DecimalSeparator())));
 }
 
 int TKern_densit::Exec(KernelSession& session) {
@@ -238,7 +239,7 @@ bool TKern_densit::Reestima() {
     if (!session_ || session_->values.size() < 2) return false;
     // A large sample on a fine grid takes a while: a progress window (after
     // a moment) that can cancel; a cancelled estimate keeps the old curve.
-    QProgressDialog progress(U("Estimando a densidade..."), U("Cancelar"), 0, 1000, this);
+    QProgressDialog progress(Q("Estimando a densidade..."), Q("Cancelar"), 0, 1000, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(700);
     progress.setValue(0);
@@ -287,7 +288,7 @@ void TKern_densit::UsaH() {
 void TKern_densit::NumeroPontos() {
     const auto a = ParseInt(S(n_pont->text()));
     if (!a || *a <= kKernelMinPoints) {
-        n_pont->setText(U("250"));
+        n_pont->setText(Q("250"));
         ctx_.prompter().Message(kKernelTooFewPoints);
         return;
     }
@@ -369,19 +370,19 @@ void TKern_densit::Gradiente() {
 
 void TKern_densit::CorFundo() {
     if (!dialogs_.color) return;
-    if (auto c = dialogs_.color(chart_.chart->backgroundBrush().color(), U("Cor de fundo")))
+    if (auto c = dialogs_.color(chart_.chart->backgroundBrush().color(), Q("Cor de fundo")))
         chart_.chart->setBackgroundBrush(*c);
 }
 
 // ---------------------------------------------------------------- TKern_form1
 
 TKern_form1::TKern_form1(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(U("Kern_form1"));
-    setWindowTitle(U("Kernel estimator"));
+    setObjectName(Q("Kern_form1"));
+    setWindowTitle(Q("Kernel estimator"));
     VarArq = new QListWidget(this);
-    VarArq->setObjectName(U("VarArq"));
+    VarArq->setObjectName(Q("VarArq"));
     Label3 = new QLabel(this);
-    Label3->setObjectName(U("Label3"));
+    Label3->setObjectName(Q("Label3"));
     Bt_abrir = Button("Abrir arquivo", this, "Bt_abrir");
     Bt_analisar = Button("Analisar", this, "Bt_analisar");
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");
@@ -428,7 +429,7 @@ void TKern_form1::FillVariables() {
     QStringList names;
     if (const DataTable* t = ctx_.GraphForm().Table1())
         for (int f = 0; f < t->FieldCount(); ++f)
-            names << U(t->Field(f).name);
+            names << Q(t->Field(f).name);
     {
         const QSignalBlocker block(VarArq);
         VarArq->clear();
@@ -451,7 +452,7 @@ void TKern_form1::FillVariables() {
 void TKern_form1::ShowType(int row) {
     const DataTable* t = ctx_.GraphForm().Table1();
     if (!t || row < 0 || row >= t->FieldCount()) return;
-    Label3->setText(t->Field(row).type == FieldType::Text ? U("String") : U("Numérica"));
+    Label3->setText(t->Field(row).type == FieldType::Text ? Q("String") : Q("Numérica"));
 }
 
 void TKern_form1::AbrirArquivo() {
@@ -497,7 +498,7 @@ void TKern_form1::Analisar() {
     chart.Exec(session_);
     if (session_.result) {
         const bool withData = ctx_.prompter().AskYesNo(kReportQuestion) == Answer::Yes;
-        relat.SetText(U(RenderKernelReport(*session_.result, withData, ctx_.DecimalSeparator())));
+        relat.SetText(Q(RenderKernelReport(*session_.result, withData, ctx_.DecimalSeparator())));
         if (withData) {
             // A new report is unsaved text: the next run or closing asks.
             relat.Editor()->document()->setModified(true);

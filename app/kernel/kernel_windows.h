@@ -57,9 +57,6 @@ public:
     QRadioButton* RdKernel[5]; // uniform ... Gaussian
     QRadioButton* RdH[4];      // h1 ... h4
     QPushButton* Bt_Ok;
-
-protected:
-    void reject() override {} // left only through "Ok"
 };
 
 class TKern_densit : public QDialog {

@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/descriptive/dialog_helpers.h"
+#include "app/dialog_kit.h"
 #include "app/report/report_window.h"
 
 #include <QEvent>
@@ -18,13 +18,13 @@
 namespace quenda {
 
 using ui::Button;
-using ui::U;
+using ui::Q;
 
 TSW01::TSW01(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName(U("SW01"));
-    setWindowTitle(U("Variáveis a analisar"));
+    setObjectName(Q("SW01"));
+    setWindowTitle(Q("Variáveis a analisar"));
     SW_LB = new QListWidget(this);
-    SW_LB->setObjectName(U("SW_LB"));
+    SW_LB->setObjectName(Q("SW_LB"));
     SW_LB->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");
     Bt_cancelar = Button("Cancelar", this, "Bt_cancelar");
@@ -53,7 +53,7 @@ void TSW01::AbreTabela() {
     const DataTable* t = g.Table1();
     if (!t) return;
     SW_LB->clear();
-    for (int f = 0; f < t->FieldCount(); ++f) SW_LB->addItem(U(t->Field(f).name));
+    for (int f = 0; f < t->FieldCount(); ++f) SW_LB->addItem(Q(t->Field(f).name));
     n_ = t->RecordCount();
 }
 

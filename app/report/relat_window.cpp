@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/report/relat_window.h"
 
+#include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 #include "app/report/memory_status.h"
 #include "app/report/rich_text.h"
@@ -35,6 +36,9 @@
 #include <QVBoxLayout>
 
 namespace quenda {
+
+using ui::Q;
+using ui::S;
 
 namespace {
 

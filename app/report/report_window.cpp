@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/report/report_window.h"
 
+#include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 #include "app/report/rich_text.h"
 #include "app/ui_icons.h"
@@ -23,6 +24,9 @@
 #include <QToolBar>
 
 namespace quenda {
+
+using ui::Q;
+using ui::S;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "app/calculators/calculator_commands.h"
 #include "app/data/graph_form.h"
 #include "app/descriptive/descriptive_commands.h"
+#include "app/dialog_kit.h"
 #include "app/inference/inference_commands.h"
 #include "app/kernel/kernel_commands.h"
 #include "app/normality/normality_commands.h"
@@ -27,6 +28,9 @@
 #include <QMenuBar>
 
 namespace quenda {
+
+using ui::Q;
+using ui::S;
 
 TQuenda1::TQuenda1(Prompter* prompter) : QMainWindow(nullptr) {
     setObjectName(QStringLiteral("Quenda1"));

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/dialog_kit.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace quenda::ui {
+
+QPushButton* Button(const char* caption, QWidget* parent, const char* name) {
+    auto* b = Named(new QPushButton(Q(caption), parent), name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QLabel* Label(const char* text, QWidget* parent) {
+    return new QLabel(Q(text), parent);
+}
+
+QRadioButton* Radio(const QString& caption, QWidget* parent, const char* name) {
+    return Named(new QRadioButton(caption, parent), name);
+}
+
+QCheckBox* Check(const char* caption, QWidget* parent, const char* name) {
+    return Named(new QCheckBox(Q(caption), parent), name);
+}
+
+QString LiteralAmpersands(const char* text) {
+    return Q(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void FillList(QListWidget* list, const std::vector<std::string>& items) {
+    list->clear();
+    for (const auto& i : items)
+        list->addItem(Q(i));
+}
+
+void RemoveCloseBox(QDialog* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+namespace {
+
+// Sees the key presses that reach the dialog itself: those sent to it and
+// those its focused control left unhandled.
+class DialogKeyFilter : public QObject {
+public:
+    DialogKeyFilter(QDialog* dialog, EscapeKey escape, EnterKey enter)
+        : QObject(dialog), dialog_(dialog), escape_(escape), enter_(enter) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != dialog_ || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            if (escape_ == EscapeKey::ActsAsCloseBox) dialog_->close();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enter_ == EnterKey::ForEditors)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog* dialog_;
+    EscapeKey escape_;
+    EnterKey enter_;
+};
+
+} // namespace
+
+void SetDialogKeys(QDialog* dialog, EscapeKey escape, EnterKey enter) {
+    dialog->installEventFilter(new DialogKeyFilter(dialog, escape, enter));
+}
+
+} // namespace quenda::ui

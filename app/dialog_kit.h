@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The dialog kit: the small helpers every dialog of the application builds
+// with, defined here once.
+//
+//   Q(text) / S(qstring)   UTF-8 std::string or literal -> QString and back
+//   Named(widget, "Name")  gives a control the object name tests find it by
+//   Button, Label, Radio, Check, LiteralAmpersands, FillList
+//   RemoveCloseBox(dialog) a dialog left only through its own buttons
+//   SetDialogKeys(dialog, EscapeKey, EnterKey)
+//                          what Esc and Enter do when no control takes them
+//
+// Help: `AppContext::ShowHelp()` opens the user guide, so a dialog never
+// needs the main window for its "Ajuda" button. Questions and messages go
+// through the prompter (`core/prompter.h`), never through QMessageBox here.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace quenda::ui {
+
+// Every text of the libraries is UTF-8.
+inline QString Q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+inline QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+inline std::string S(const QString& s) {
+    return s.toStdString();
+}
+
+// Sets the object name (the name tests and the glossary use) and returns the
+// widget, so creation and naming stay one expression.
+template <class Widget> Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(Q(name));
+    return widget;
+}
+
+// A push button that never acts as the dialog's default: Enter belongs to
+// the edit boxes.
+QPushButton* Button(const char* caption, QWidget* parent, const char* name);
+QLabel* Label(const char* text, QWidget* parent);
+QRadioButton* Radio(const QString& caption, QWidget* parent, const char* name);
+QCheckBox* Check(const char* caption, QWidget* parent, const char* name);
+
+// A caption shown as written: "&" is Qt's mnemonic marker, so a literal one
+// ("Scott & Knott") is doubled.
+QString LiteralAmpersands(const char* text);
+
+// Replaces the items of a list box.
+void FillList(QListWidget* list, const std::vector<std::string>& items);
+
+// A dialog without a close box: it is left only through its own buttons.
+void RemoveCloseBox(QDialog* dialog);
+
+// What Esc does when no control of the dialog takes it: nothing, or the same
+// as the close box (so the dialog's closeEvent can ask before closing).
+// QDialog's own Esc rejects the dialog without asking.
+enum class EscapeKey { Ignored, ActsAsCloseBox };
+// What Enter does when no control takes it: QDialog's default-button rule,
+// or nothing (the dialog's edit boxes handle Enter themselves).
+enum class EnterKey { Default, ForEditors };
+void SetDialogKeys(QDialog* dialog, EscapeKey escape, EnterKey enter = EnterKey::Default);
+
+} // namespace quenda::ui
