@@ -44,6 +44,7 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"descriptive", &RunDescriptive},
         {"shapiro-wilk", &RunShapiroWilk},
         {"kernel", &RunKernel},
+        {"plan", &RunPlan},
     };
     try {
         if (!spec.is_object() || !spec.contains("analysis") || !spec["analysis"].is_string())
