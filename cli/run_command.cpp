@@ -44,6 +44,7 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"descriptive", &RunDescriptive},
         {"shapiro-wilk", &RunShapiroWilk},
         {"kernel", &RunKernel},
+        {"bootstrap", &RunBootstrapComparisons},
         {"plan", &RunPlan},
     };
     try {
