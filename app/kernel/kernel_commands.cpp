@@ -2,13 +2,12 @@
 #include "app/kernel/kernel_commands.h"
 
 #include "app/app_context.h"
+#include "app/kernel/kernel_windows.h"
 
 namespace quenda {
 
 void RunEstimadorKernelCommand(AppContext& ctx) {
-    // The estimator's first dialog is not built yet. Its report goes into
-    // the editor window ctx.Relat().
-    (void)ctx;
+    ctx.Single<TKern_form1>().exec();
 }
 
 } // namespace quenda
