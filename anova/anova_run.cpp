@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_run.h"
 
+#include "anova/least_squares.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -29,6 +31,13 @@ std::vector<std::string> FieldNames(const DataTable& table) {
     for (int c = 0; c < table.FieldCount(); ++c)
         names.push_back(table.Field(c).name);
     return names;
+}
+
+std::vector<std::string> LineTexts(const AnovaOptions& options) {
+    std::vector<std::string> texts;
+    for (const auto& l : options.lines)
+        texts.push_back(l.text);
+    return texts;
 }
 
 // The model prepared for computation: its coded variables and each line's term.
@@ -279,7 +288,20 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             t.excluded = excluded;
             t.unbalanced = unbalanced;
             CellSums sums(data, centred, order);
-            CompleteTable(t, model.terms, sums);
+            if (unbalanced) {
+                const LeastSquaresRows fitted =
+                    FitLeastSquares(data, model.terms, LineTexts(options), centred, order,
+                                    options.sumsOfSquares);
+                t.leastSquares = true;
+                t.partial = options.sumsOfSquares == SumsOfSquares::TypeIII;
+                t.noTest.assign(fitted.aliased.begin(), fitted.aliased.end());
+                for (size_t i = 0; i < fitted.aliased.size(); ++i)
+                    if (fitted.aliased[i]) t.aliasedLines.push_back(options.lines[i].text);
+                t.otherStrata = fitted.otherStrata;
+                CompleteTable(t, model.terms, sums, &fitted.rows);
+            } else {
+                CompleteTable(t, model.terms, sums);
+            }
 
             RunState run{options, model, data, sums, tools};
             RunOptions(run, analysis);

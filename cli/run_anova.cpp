@@ -41,6 +41,9 @@ const Choice<int> kProcedures[] = {
     {"lsd", 4},  {"scott-knott", 5}, {"contrasts", 6}, {"regression", 7},
 };
 
+const Choice<SumsOfSquares> kSumsOfSquares[] = {{"sequential", SumsOfSquares::Sequential},
+                                                 {"type3", SumsOfSquares::TypeIII}};
+
 const Choice<int> kTransforms[] = {
     {"sqrt", 1}, {"sqrt+0.5", 2}, {"sqrt+1", 3}, {"log10", 4}, {"ln", 5}};
 
@@ -271,6 +274,9 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
     StreamPrompter prompter(ctx.err);
     AnovaOptions options = AnovaOptionsFromJson(spec, table, dataFileName, prompter);
     options.decimalSeparator = ctx.decimalSeparator;
+    if (spec.contains("sums_of_squares"))
+        options.sumsOfSquares =
+            ReadChoice(spec["sums_of_squares"], kSumsOfSquares, "sums_of_squares");
     const AnovaResult result = quenda::RunAnova(table, options, prompter);
     if (result.abandoned) return 1;
     ctx.out << AnalysedFileText(options.fileName) << RenderAnova(result, options.decimalSeparator);
@@ -279,7 +285,8 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
 }
 
 int RunAnova(const nlohmann::json& spec, RunContext& ctx) {
-    RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses"}, "anova");
+    RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses", "sums_of_squares"},
+                     "anova");
     if (!spec.contains("data")) throw BadInput("a chave \"data\" é obrigatória");
     const std::string& data = ReadText(spec["data"], "data");
     const DataTable table = LoadDataForRun(data, ctx);
