@@ -95,7 +95,7 @@ struct StratumData {
 // Fits the columns in `sequence` (indices into data.columns); adds each
 // accepted column's effect to its line. Returns the residual.
 long double FitInOrder(const StratumData& data, const std::vector<size_t>& sequence,
-                       std::vector<LineFit>& lines) {
+                       std::vector<LineFit>& lines, std::vector<bool>* accepted = nullptr) {
     std::vector<Vector> columns;
     Vector reference;
     for (size_t c : sequence) {
@@ -104,6 +104,7 @@ long double FitInOrder(const StratumData& data, const std::vector<size_t>& seque
     }
     Vector y = data.y;
     const Triangularization t = Triangularize(columns, reference, {&y}, data.rows);
+    if (accepted) *accepted = t.accepted;
     int k = 0;
     for (size_t j = 0; j < sequence.size(); ++j) {
         if (!t.accepted[j]) continue;
@@ -124,7 +125,8 @@ StratumFit FitStratum(const StratumData& data, size_t lineCount, SumsOfSquares k
     std::vector<size_t> all(data.columns.size());
     std::iota(all.begin(), all.end(), size_t{0});
     std::vector<LineFit> sequential(lineCount);
-    fit.residual = FitInOrder(data, all, sequential);
+    std::vector<bool> accepted;
+    fit.residual = FitInOrder(data, all, sequential, &accepted);
     int rank = 0;
     for (const auto& l : sequential)
         rank += l.df;
@@ -133,14 +135,17 @@ StratumFit FitStratum(const StratumData& data, size_t lineCount, SumsOfSquares k
         fit.lines = std::move(sequential);
         return fit;
     }
-    // Type III: each line after all the others.
+    // Type III: each line after all the others, on the columns the
+    // sequential fit kept (with empty cells, the interaction columns aliased
+    // in the model's order are left out first, as a linear-model fit with
+    // pivoting does before terms are dropped from it).
     for (size_t line = 0; line < lineCount; ++line) {
         std::vector<size_t> order;
         for (size_t c : all)
-            if (static_cast<size_t>(data.lineOf[c]) != line) order.push_back(c);
+            if (accepted[c] && static_cast<size_t>(data.lineOf[c]) != line) order.push_back(c);
         const size_t others = order.size();
         for (size_t c : all)
-            if (static_cast<size_t>(data.lineOf[c]) == line) order.push_back(c);
+            if (accepted[c] && static_cast<size_t>(data.lineOf[c]) == line) order.push_back(c);
         if (order.size() == others) continue;
         std::vector<LineFit> partial(lineCount);
         FitInOrder(data, order, partial);
