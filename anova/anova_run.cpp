@@ -288,7 +288,7 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             t.excluded = excluded;
             t.unbalanced = unbalanced;
             CellSums sums(data, centred, order);
-            if (unbalanced) {
+            if (unbalanced || options.alwaysLeastSquares) {
                 const LeastSquaresRows fitted =
                     FitLeastSquares(data, model.terms, LineTexts(options), centred, order,
                                     options.sumsOfSquares);

@@ -101,6 +101,9 @@ struct AnovaOptions {
     std::vector<ResponseSetup> responses;
     char decimalSeparator = '.'; // of the general number format
     SumsOfSquares sumsOfSquares = SumsOfSquares::Sequential;
+    // Fit every design by least squares, balanced ones too (their sums of
+    // squares are the classical ones; a check of the fit).
+    bool alwaysLeastSquares = false;
 
     // Number of error rows: one per "erro=" line plus the residual.
     int NumErros() const;

@@ -222,24 +222,21 @@ LeastSquaresRows FitLeastSquares(ModelData& data, const std::vector<LineTerm>& t
             level[c][static_cast<size_t>(v)] = index[code[static_cast<size_t>(representative[c])]];
     }
 
-    // The fixed lines' columns, weighted.
-    std::vector<std::vector<int>> fixedSets;
-    for (const auto& t : terms)
-        if (t.kind != LineKind::Error) fixedSets.push_back(SortedUnique(t.variables));
+    // The fixed lines' columns, weighted. A line is its own interaction
+    // contrast, as in the classical formulas whatever other lines the model
+    // has: its crossed variables coded by contrasts, the variables it is
+    // nested in by indicators.
     std::vector<Vector> columns;
     std::vector<int> lineOf;
     std::vector<int> columnsOfLine(lineCount, 0);
     for (size_t i = 0; i < lineCount; ++i) {
         if (terms[i].kind == LineKind::Error) continue;
         const std::vector<int> set = SortedUnique(terms[i].variables);
+        const std::vector<int>& nesting = terms[i].nesting;
         std::vector<bool> contrast;
         std::vector<int> width;
         for (int v : set) {
-            std::vector<int> rest;
-            for (int u : set)
-                if (u != v) rest.push_back(u);
-            const bool c = rest.empty() ||
-                           std::find(fixedSets.begin(), fixedSets.end(), rest) != fixedSets.end();
+            const bool c = std::find(nesting.begin(), nesting.end(), v) == nesting.end();
             contrast.push_back(c);
             width.push_back(levelCount[static_cast<size_t>(v)] - (c ? 1 : 0));
         }

@@ -15,9 +15,10 @@
 // cells, not of records.
 //
 // Columns are coded with sum-to-zero contrasts (level i minus the last
-// level). In a term, a variable is coded by contrasts when the term without
-// it is also in the model (or is the intercept) and by indicators otherwise,
-// so that B(A), entered after A, spans the cells of A and B.
+// level). A line is its own interaction contrast, as in the classical
+// formulas: A*B is the product of the contrasts of A and B whatever other
+// lines the model has, and B(A) is B's contrasts within each level of A
+// (indicators of A times contrasts of B).
 //
 // The fit is an orthogonal factorization: Householder reflections in long
 // double on the centred, weighted values, never normal equations. A column
