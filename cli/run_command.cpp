@@ -43,6 +43,8 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"anova", &RunAnova},
         {"descriptive", &RunDescriptive},
         {"shapiro-wilk", &RunShapiroWilk},
+        {"bootstrap", &RunBootstrapComparisons},
+        {"plan", &RunPlan},
     };
     try {
         if (!spec.is_object() || !spec.contains("analysis") || !spec["analysis"].is_string())

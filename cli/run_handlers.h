@@ -33,5 +33,7 @@ DataTable LoadDataForRun(const std::string& path, const RunContext& ctx);
 int RunAnova(const nlohmann::json& spec, RunContext& ctx);
 int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
+int RunBootstrapComparisons(const nlohmann::json& spec, RunContext& ctx);
+int RunPlan(const nlohmann::json& spec, RunContext& ctx);
 
 } // namespace quenda::cli

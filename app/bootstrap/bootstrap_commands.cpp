@@ -2,13 +2,15 @@
 #include "app/bootstrap/bootstrap_commands.h"
 
 #include "app/app_context.h"
+#include "app/bootstrap/mcp_main.h"
 #include "app/data/graph_form.h"
 
 namespace quenda {
 
 void RunComparacoesMultiplasCommand(AppContext& ctx) {
-    // The bootstrap window is not built yet. After it the shell closes the
-    // current data table, asking first when it has unsaved changes.
+    ctx.Single<TMCPMain>().exec();
+    // The shell closes the current data table afterwards, asking first when
+    // it has unsaved changes.
     ctx.GraphForm().CloseTableWithPrompt();
 }
 

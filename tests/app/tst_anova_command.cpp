@@ -12,6 +12,8 @@
 #include "app/shell/main_window.h"
 #include "data/data_table.h"
 
+#include "tests/common/modal_script.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -27,40 +29,9 @@
 #include <functional>
 
 using namespace quenda;
+using testing_util::ModalScript;
 
 namespace {
-
-// Acts on modal dialogs in order: each step waits for the dialog with its
-// object name to be the active modal window.
-class ModalScript : public QObject {
-public:
-    struct Step {
-        QString dialog;
-        std::function<void(QWidget*)> action;
-    };
-    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
-        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-        timer_.start(5);
-    }
-    bool Done() const { return steps_.empty(); }
-
-private:
-    void Tick() {
-        if (steps_.empty()) return;
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != steps_.front().dialog || !w->isVisible()) return;
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        // The action may open a modal child: it runs from its own timer so
-        // that this one keeps ticking inside the child's event loop.
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(0, this, [target, action = std::move(step.action)] {
-            if (target) action(target);
-        });
-    }
-    std::deque<Step> steps_;
-    QTimer timer_;
-};
 
 DataTable Blocks() {
     DataTable t({{"BLOCO", FieldType::Numeric, 0},
