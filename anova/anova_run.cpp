@@ -24,6 +24,9 @@ const char* const kNoData =
 const char* const kProcedureFailed =
     "Algum problema foi detectado com os seus dados!\rIsso pode causar erros (somas de quadrados "
     "negativas), na ANAVA!";
+const char* const kTooLargeForLeastSquares =
+    "O modelo é grande demais para o ajuste por mínimos quadrados dos dados "
+    "desbalanceados!\rO quadro usa as fórmulas para dados balanceados.";
 const char* const kNotNumeric = "Esta variável não é numérica, e \rnão pode ser analisada!";
 
 std::vector<std::string> FieldNames(const DataTable& table) {
@@ -288,10 +291,13 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             t.excluded = excluded;
             t.unbalanced = unbalanced;
             CellSums sums(data, centred, order);
-            if (unbalanced || options.alwaysLeastSquares) {
-                const LeastSquaresRows fitted =
-                    FitLeastSquares(data, model.terms, LineTexts(options), centred, order,
-                                    options.sumsOfSquares);
+            const LeastSquaresRows fitted =
+                unbalanced || options.alwaysLeastSquares
+                    ? FitLeastSquares(data, model.terms, LineTexts(options), centred, order,
+                                      options.sumsOfSquares)
+                    : LeastSquaresRows{};
+            if (fitted.tooLarge) prompter.Message(kTooLargeForLeastSquares, MessageKind::Warning);
+            if (!fitted.rows.empty()) {
                 t.leastSquares = true;
                 t.partial = options.sumsOfSquares == SumsOfSquares::TypeIII;
                 t.noTest.assign(fitted.aliased.begin(), fitted.aliased.end());

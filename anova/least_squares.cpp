@@ -222,6 +222,29 @@ LeastSquaresRows FitLeastSquares(ModelData& data, const std::vector<LineTerm>& t
             level[c][static_cast<size_t>(v)] = index[code[static_cast<size_t>(representative[c])]];
     }
 
+    // The size of the work: fits of cells x columns^2 (one for the strata,
+    // one per stratum, and one per line for type III).
+    {
+        double fixed = 0, error = 1;
+        for (const auto& t : terms) {
+            double w = 1;
+            for (int v : SortedUnique(t.variables)) {
+                const bool nestingVariable =
+                    std::find(t.nesting.begin(), t.nesting.end(), v) != t.nesting.end();
+                w *= levelCount[static_cast<size_t>(v)] - (nestingVariable ? 0 : 1);
+            }
+            (t.kind == LineKind::Error ? error : fixed) += w;
+        }
+        const double p = fixed + std::min(error, static_cast<double>(cells));
+        const double fits = 2 + (kind == SumsOfSquares::TypeIII ? lineCount : 0);
+        if (static_cast<double>(cells) * p * p * fits > kMaxLeastSquaresWork) {
+            out.rows.clear();
+            out.aliased.clear();
+            out.tooLarge = true;
+            return out;
+        }
+    }
+
     // The fixed lines' columns, weighted. A line is its own interaction
     // contrast, as in the classical formulas whatever other lines the model
     // has: its crossed variables coded by contrasts, the variables it is

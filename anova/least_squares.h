@@ -51,7 +51,12 @@ struct LeastSquaresRows {
     std::vector<Var_Q_Anava> rows;
     std::vector<bool> aliased;            // a non-error line with columns but no df left
     std::vector<std::string> otherStrata; // "N (erro 1: 1 GL, SQ 1.771373)" etc.
+    // Set, with nothing else, when the factorization would take more than
+    // kMaxLeastSquaresWork operations (cells x columns^2 per fit).
+    bool tooLarge = false;
 };
+
+inline constexpr double kMaxLeastSquaresWork = 2e10;
 
 // `centred[r]` for every record r of `order` (values centred at the general
 // mean). `terms` are the model lines without the closing residual.

@@ -286,5 +286,25 @@ TEST(LeastSquares, NotesOfTheReport) {
               std::string::npos);
 }
 
+// A model far too large for the factorization keeps the classical sums, says
+// so, and is not left half done.
+TEST(LeastSquares, TooLargeAModelKeepsTheClassicalSums) {
+    std::vector<std::optional<double>> a, b, y;
+    for (int i = 0; i < 400; ++i)
+        for (int k = 0; k < 2; ++k) {
+            a.push_back(i);
+            b.push_back((i + k) % 400);
+            y.push_back(i % 7 + k);
+        }
+    ScriptedPrompter p;
+    const auto r = RunAnova(MakeTable({Num("A", a), Num("B", b), Num("Y", y)}),
+                            MakeOptions({"A", "B", "A*B"}, "Y"), p);
+    ASSERT_EQ(r.analyses.size(), 1u);
+    EXPECT_FALSE(r.analyses[0].table.leastSquares);
+    ASSERT_EQ(p.Messages().size(), 1u);
+    EXPECT_NE(p.Messages()[0].find("grande demais"), std::string::npos);
+    EXPECT_NE(RenderAnova(r, '.').find("pelo método para dados balanceados"), std::string::npos);
+}
+
 } // namespace
 } // namespace quenda
