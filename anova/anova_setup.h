@@ -80,11 +80,22 @@ struct ResponseSetup {
     std::vector<Transformation> transformations; // in the order chosen (at most five)
 };
 
+// How an unbalanced design's lines are summed (balanced designs have one
+// answer and ignore it).
+enum class SumsOfSquares : int {
+    Sequential = 0, // type I: each line after those before it
+    TypeIII = 1,    // partial: each line after all the others, sum-to-zero coding
+};
+
 struct AnovaOptions {
     std::string fileName;              // shown as "Arquivo analisado:"
     std::vector<ModelLineSetup> lines; // the model without the closing "Fim"
     std::vector<ResponseSetup> responses;
     char decimalSeparator = '.'; // of the general number format
+    SumsOfSquares sumsOfSquares = SumsOfSquares::Sequential;
+    // Fit every design by least squares, balanced ones too (their sums of
+    // squares are the classical ones; a check of the fit).
+    bool alwaysLeastSquares = false;
 
     // Number of error rows: one per "erro=" line plus the residual.
     int NumErros() const;

@@ -148,7 +148,8 @@ Var_Q_Anava LineSumOfSquares(const LineTerm& term, CellSums& sums) {
     return row;
 }
 
-void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& sums) {
+void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& sums,
+                   const std::vector<Var_Q_Anava>* fitted) {
     const int n = static_cast<int>(terms.size()) + 1;
     t.rows.assign(static_cast<size_t>(n), {});
     t.kinds.clear();
@@ -167,11 +168,13 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
     residual.sq = t.total.sq - sq;
     residual.gl = t.total.gl - gl;
     residual.qm = residual.gl >= 1 ? residual.sq / residual.gl : 0;
+    if (fitted) t.rows = *fitted;
 
     // F tests against the first error row at or below each row.
     for (int k = 0; k < n; ++k) {
         Var_Q_Anava& row = t.rows[static_cast<size_t>(k)];
         if (t.kinds[static_cast<size_t>(k)] == LineKind::Error) continue;
+        if (static_cast<size_t>(k) < t.noTest.size() && t.noTest[static_cast<size_t>(k)]) continue;
         const Var_Q_Anava& err = t.rows[static_cast<size_t>(t.ErrorRowOf(k))];
         row.f = err.qm > 0 ? row.qm / err.qm : 999999999.0L;
         if (row.f <= 0) row.f = 1e-11L;
@@ -362,6 +365,13 @@ namespace {
 
 const std::string D = SeparatorLine();
 
+std::string Join(const std::vector<std::string>& parts) {
+    std::string s;
+    for (size_t i = 0; i < parts.size(); ++i)
+        s += (i ? "; " : "") + parts[i];
+    return s;
+}
+
 std::string SqText(long double x, int width) {
     return x > 1e9L || x < 1e-6L ? FormatE(x, width) : FormatF(x, width, 6);
 }
@@ -395,7 +405,7 @@ std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>
         }
         s += PadRight(label, 20) + " " + FormatI(row.gl, 4) + " " + SqText(row.sq, 18) + " " +
              SqText(row.qm, 17);
-        if (!isError)
+        if (!isError && !(k < t.noTest.size() && t.noTest[k]))
             s += " " + (row.f > 1e7L ? FormatE(row.f, 10) : FormatF(row.f, 10, 3)) + " " +
                  FormatF(row.prf, 5, 4);
         s += "\r\n";
@@ -413,10 +423,22 @@ std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>
     if (t.excluded > 0)
         s += "Obs.: " + std::to_string(t.excluded) +
              " registro(s) com valores ausentes excluído(s) da análise.\r\n";
-    if (t.unbalanced)
+    if (t.unbalanced && t.leastSquares) {
+        s += t.partial ? "Obs.: delineamento desbalanceado; somas de quadrados parciais (tipo III) "
+                         "por mínimos quadrados.\r\n"
+                       : "Obs.: delineamento desbalanceado; somas de quadrados sequenciais (tipo "
+                         "I) por mínimos quadrados.\r\n";
+        if (!t.aliasedLines.empty())
+            s += "Obs.: FV sem graus de liberdade, confundida(s) com as anteriores (sem teste): " +
+                 Join(t.aliasedLines) + ".\r\n";
+        if (!t.otherStrata.empty())
+            s += "Obs.: parte estimável em outro estrato de erro, fora da linha da FV: " +
+                 Join(t.otherStrata) + ".\r\n";
+    } else if (t.unbalanced) {
         s += "Obs.: delineamento desbalanceado; somas de quadrados calculadas pelo método para "
              "dados "
              "balanceados.\r\n";
+    }
     s += "\r\n";
     if (legend) {
         s += "Obs. Codificações usadas para as FV do quadro de ANAVA\r\n" + D + "\r\n";

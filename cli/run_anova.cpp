@@ -46,6 +46,9 @@ auto ReadRegistryName(const nlohmann::json& value, std::span<const Row> rows,
         where);
 }
 
+const Choice<SumsOfSquares> kSumsOfSquares[] = {{"sequential", SumsOfSquares::Sequential},
+                                                 {"type3", SumsOfSquares::TypeIII}};
+
 // Number of distinct values (levels) of a field of the table.
 int LevelCount(const DataTable& table, const std::string& name) {
     const int f = table.FieldIndex(name);
@@ -270,6 +273,9 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
     StreamPrompter prompter(ctx.err);
     AnovaOptions options = AnovaOptionsFromJson(spec, table, dataFileName, prompter);
     options.decimalSeparator = ctx.decimalSeparator;
+    if (spec.contains("sums_of_squares"))
+        options.sumsOfSquares =
+            ReadChoice(spec["sums_of_squares"], kSumsOfSquares, "sums_of_squares");
     const AnovaResult result = quenda::RunAnova(table, options, prompter);
     if (result.abandoned) return 1;
     ctx.out << AnalysedFileText(options.fileName) << RenderAnova(result, options.decimalSeparator);
@@ -278,7 +284,8 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
 }
 
 int RunAnova(const nlohmann::json& spec, RunContext& ctx) {
-    RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses"}, "anova");
+    RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses", "sums_of_squares"},
+                     "anova");
     if (!spec.contains("data")) throw BadInput("a chave \"data\" é obrigatória");
     const std::string& data = ReadText(spec["data"], "data");
     const DataTable table = LoadDataForRun(data, ctx);

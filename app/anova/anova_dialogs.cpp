@@ -31,6 +31,7 @@ using ui::FillList;
 using ui::Label;
 using ui::LiteralAmpersands;
 using ui::Q;
+using ui::Radio;
 using ui::S;
 
 // ---- model dialog
@@ -89,6 +90,16 @@ TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent)
     bottom->addWidget(bt_help);
     bottom->addWidget(Bt_fim);
     grid->addLayout(bottom, 1, 0, 1, 2);
+    // How an unbalanced design is summed; kept while the application runs.
+    Rb_sequenciais = Radio(Q("sequenciais (tipo I)"), this, "Rb_sequenciais");
+    Rb_tipo3 = Radio(Q("parciais (tipo III)"), this, "Rb_tipo3");
+    Rb_sequenciais->setChecked(true);
+    auto* sums = new QHBoxLayout;
+    sums->addWidget(Label("Dados desbalanceados: somas de quadrados", this));
+    sums->addWidget(Rb_sequenciais);
+    sums->addWidget(Rb_tipo3);
+    sums->addStretch();
+    grid->addLayout(sums, 2, 0, 1, 2);
 
     connect(Edit_FV, &QLineEdit::returnPressed, this, &TForm_modelo::Adicionar);
     connect(Edit_FV, &QLineEdit::textEdited, this,
@@ -142,6 +153,10 @@ TForm_modelo::TForm_modelo(AppContext& ctx, QWidget* parent)
     AppContext* context = &ctx;
     h.help = [context] { context->ShowHelp(); };
     SetTableHooks(std::move(h));
+}
+
+SumsOfSquares TForm_modelo::SumsChoice() const {
+    return Rb_tipo3->isChecked() ? SumsOfSquares::TypeIII : SumsOfSquares::Sequential;
 }
 
 void TForm_modelo::Prepare() {

@@ -155,6 +155,9 @@ TEST_F(CliAnova, BadInputIsAClearError) {
          "Limite de opções para essa FV foi ultrapassado!"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y", "peso": 1}]})",
          "chave desconhecida \"peso\""},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "sums_of_squares": "type2"})",
+         "sums_of_squares deve ser \"sequential\" ou \"type3\", não \"type2\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.json), 2) << c.json;

@@ -251,9 +251,8 @@ TEST(Balance, ProportionalFrequencies) {
         ASSERT_EQ(r.analyses.size(), 1u) << c.what;
         EXPECT_EQ(r.analyses[0].table.unbalanced, c.unbalanced) << c.what;
         const std::string text = RenderAnova(r, '.');
-        EXPECT_EQ(text.find("\r\nObs.: delineamento desbalanceado; somas de quadrados calculadas "
-                            "pelo método para "
-                            "dados balanceados.\r\n") != std::string::npos,
+        EXPECT_EQ(text.find("\r\nObs.: delineamento desbalanceado; somas de quadrados sequenciais "
+                            "(tipo I) por mínimos quadrados.\r\n") != std::string::npos,
                   c.unbalanced)
             << c.what;
     }
