@@ -174,9 +174,13 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
         const Var_Q_Anava& err = t.rows[static_cast<size_t>(t.ErrorRowOf(k))];
         row.f = err.qm > 0 ? row.qm / err.qm : 999999999.0L;
         if (row.f <= 0) row.f = 1e-11L;
+        // Mended fault: from F = 100 on the table used to take Peizer and
+        // Pratt's normal approximation, which with few error df prints wrong
+        // digits (2 and 2 df, F = 348.376: 0.0030 for the exact 0.002862;
+        // at F = 100 with 2 error df 0.0091-0.0097 for 0.0099). ProbF is
+        // right at every F, so it serves the whole range.
         if (row.gl > 0 && err.gl > 0)
-            row.prf =
-                row.f < 100 ? 1 - ProbF(row.gl, err.gl, row.f) : 1 - ProbFPP(row.gl, err.gl, row.f);
+            row.prf = 1 - ProbF(row.gl, err.gl, row.f);
         else
             row.prf = 1e-6L;
         if (row.prf < 0) row.prf = 1e-6L;

@@ -25,6 +25,18 @@ bool SignsAndSum(const std::vector<long double>& a) {
     return positive && negative && std::fabs(sum) <= kSumTolerance;
 }
 
+// Upper tail of F for the contrast's two F probabilities.
+// Mended fault: both used Peizer and Pratt's normal approximation for F <= 1,
+// which is off in the printed digits with few df: "Pr exata Scheffé" was
+// 0.4586 for the exact 0.4612 (k - 1 = 3, nu = 8, F = 0.95), and up to
+// 7.5e-3 off with k - 1 = 2 and nu = 2-4. The series is used for every F.
+// F = 0 (a contrast between equal means) has probability 1; ProbF would
+// evaluate at 1e-5 there and print 0.998 with one numerator df.
+long double UpperTailF(int df1, int df2, long double f) {
+    if (!(f > 0)) return 1;
+    return std::clamp(1 - ProbFRaw(df1, df2, f), 0.0L, 1.0L);
+}
+
 } // namespace
 
 bool IsContrast(const std::vector<long double>& a) {
@@ -156,7 +168,7 @@ ContrastResult EstimateContrast(int number, const std::vector<long double>& a,
     c.t = c.estimate / c.standardError;
     c.probT = 2 * (1 - ProbT(nu, std::fabs(c.t)));
     c.f = c.t * c.t;
-    c.probF = c.f > 1 ? 1 - ProbF(1, nu, c.f) : 1 - ProbFPP(1, nu, c.f);
+    c.probF = UpperTailF(1, nu, c.f);
 
     // Scheffé: every contrast among the k levels.
     const int k1 = static_cast<int>(levels.size()) - 1;
@@ -164,7 +176,7 @@ ContrastResult EstimateContrast(int number, const std::vector<long double>& a,
         throw ProcedureError("o contraste não tem variância (quadrado médio do erro nulo)");
     c.dms = std::sqrt(QuantilF(k1, nu, 1 - alpha) * k1 * c.variance);
     const long double fs = c.estimate * c.estimate / (k1 * c.variance);
-    c.probScheffe = fs > 1 ? 1 - ProbF(k1, nu, fs) : 1 - ProbFPP(k1, nu, fs);
+    c.probScheffe = UpperTailF(k1, nu, fs);
     c.sumOfSquares = c.f * error.qm;
     return c;
 }

@@ -69,11 +69,11 @@ const char* const kProcedureTitles[kProcedureCount] = {
 // The probability of a group's F.
 long double GroupProbability(int gl, int nu, long double f) {
     if (nu < 1 || gl < 1) return 1e-6L;
-    long double p;
-    if (f >= 100)
-        p = f > 1e-10L ? 1 - ProbFPPRaw(gl, nu, f) : 1;
-    else
-        p = f > 1e-10L ? 1 - ProbFRaw(gl, nu, f) : 1;
+    // Mended fault: from F = 100 on this used Peizer and Pratt's normal
+    // approximation, wrong in the third significant digit with few error df
+    // (2 and 2 df, F = 139.748: 0.0071 printed, 0.007105 exact, and 0.0030
+    // for 0.002862 at F = 348.376). The series is right at every F.
+    const long double p = f > 1e-10L ? 1 - ProbFRaw(gl, nu, f) : 1;
     return p <= 0 ? 1e-6L : p;
 }
 

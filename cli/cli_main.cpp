@@ -8,7 +8,25 @@
 
 namespace quenda::cli {
 
+namespace {
+int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err);
+} // namespace
+
 int Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+    const int status = Dispatch(argc, argv, in, out, err);
+    // Output that did not reach its destination (a full disk) is a failure,
+    // not a success with a truncated report.
+    out.flush();
+    if (!out) {
+        err << "quenda-cli: não foi possível escrever a saída\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+namespace {
+
+int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
     CLI::App app{"quenda-cli: Quenda's analyses from the command line, without a screen"};
     app.set_version_flag("--version", std::string("quenda-cli ") + QUENDA_VERSION);
     app.require_subcommand(1);
@@ -72,5 +90,7 @@ int Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostrea
     }
     return 2;
 }
+
+} // namespace
 
 } // namespace quenda::cli

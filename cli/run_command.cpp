@@ -45,6 +45,8 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"estimation", &RunEstimation},
         {"hypothesis-test", &RunHypothesisTest},
         {"shapiro-wilk", &RunShapiroWilk},
+        {"regression", &RunRegressionAnalysis},
+        {"model-selection", &RunModelSelectionAnalysis},
         {"bootstrap", &RunBootstrapComparisons},
         {"plan", &RunPlan},
     };

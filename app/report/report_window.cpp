@@ -5,6 +5,7 @@
 #include "app/qt_prompter.h"
 #include "app/report/rich_text.h"
 #include "app/ui_icons.h"
+#include "data/atomic_file.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +23,8 @@
 #include <QTextList>
 #include <QTimer>
 #include <QToolBar>
+
+#include <stdexcept>
 
 namespace quenda {
 
@@ -389,8 +392,14 @@ bool TFormNotaRich::SalvarComo() {
     request.confirmOverwrite = true;
     const auto choice = prompter_.AskSaveFile(request);
     if (!choice) return false;
+    // A failed save keeps the name the report had: the next "Salvar" must not
+    // silently aim at the file that could not be written.
+    const QString previous = nomeArq_;
     nomeArq_ = Q(choice->path);
-    if (!GravaArquivo()) return false;
+    if (!GravaArquivo()) {
+        nomeArq_ = previous;
+        return false;
+    }
     setWindowTitle(QStringLiteral("NotaRich - ") + nomeArq_);
     return true;
 }
@@ -430,14 +439,27 @@ void TFormNotaRich::ExportarPdf() {
     request.confirmOverwrite = true;
     const auto choice = prompter_.AskSaveFile(request);
     if (!choice) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(Q(choice->path));
-    printer.setDocName(nomeArq_.isEmpty() ? windowTitle() : nomeArq_);
-    Editor()->document()->print(&printer);
-    if (!QFileInfo::exists(Q(choice->path)))
+    // Mended fault: the PDF used to be printed straight to the chosen name and
+    // checked only for existing afterwards, so a file that was already there
+    // (read-only, or a folder of that name) was reported as exported and a
+    // failed export could leave half a file. It is printed beside the target
+    // and renamed over it once complete, as every other save.
+    try {
+        AtomicFile file(choice->path);
+        const QString temp = Q(file.TempPath());
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(temp);
+            printer.setDocName(nomeArq_.isEmpty() ? windowTitle() : nomeArq_);
+            Editor()->document()->print(&printer);
+        }
+        if (QFileInfo(temp).size() == 0) throw std::runtime_error("nothing was printed");
+        file.Commit();
+    } catch (const std::exception&) {
         prompter_.Message("Erro ao exportar para PDF: não foi possível gravar " + choice->path,
                           MessageKind::Error, Buttons::Ok);
+    }
 }
 
 // ---------------------------------------------------------------- formatting

@@ -179,11 +179,14 @@ TEST(ContrastsOnTheRun, AgainstR) {
     ScriptedContrasts typed;
     typed.entries = {{std::vector<long double>{3, -1, -1, -1}, false},
                      {std::vector<long double>{0, 1, -1}, false},
-                     {std::vector<long double>{0, 1, 1, -2}, true}};
+                     {std::vector<long double>{0, 1, 1, -2}, false},
+                     // Scheffé F below 1: 0.79 and 0.079
+                     {std::vector<long double>{0, 1, -2, 1}, false},
+                     {std::vector<long double>{0, 0, 1, -1}, true}};
     ScriptedPrompter p;
     const auto r = RunAnova(t, o, p, &typed);
     EXPECT_TRUE(p.log.empty());
-    ASSERT_EQ(typed.shown.size(), 3u);
+    ASSERT_EQ(typed.shown.size(), 5u);
     EXPECT_EQ(typed.shown[0].line, "DOSE");
     EXPECT_EQ(typed.shown[0].response, "Y");
     EXPECT_EQ(typed.shown[0].group, 0);
@@ -191,10 +194,14 @@ TEST(ContrastsOnTheRun, AgainstR) {
               (std::vector<std::string>{std::string(15, ' ') + "0", std::string(14, ' ') + "10",
                                         std::string(14, ' ') + "20", std::string(14, ' ') + "40"}));
     const auto& set = ContrastsOf(r, 0);
-    ASSERT_EQ(set.contrasts.size(), 3u);
+    // The error and r_h the contrasts use (R: aov(Y ~ factor(DOSE))).
+    EXPECT_EQ(set.error.gl, static_cast<int>(ref("dose.nu")));
+    EXPECT_TRUE(Near(set.error.qm, ref("dose.qm"), 1e-12L));
+    EXPECT_TRUE(Near(set.rh, ref("dose.rh"), 1e-15L));
+    ASSERT_EQ(set.contrasts.size(), 5u);
     // Estimates in long double: 1e-12; probabilities and the Scheffé
     // quantile at the accuracy of the distribution functions (reference.h).
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const auto& c = set.contrasts[static_cast<size_t>(i)];
         const std::string key = "dose.c" + std::to_string(i + 1) + ".";
         EXPECT_EQ(c.number, i + 1);
@@ -209,11 +216,57 @@ TEST(ContrastsOnTheRun, AgainstR) {
     }
 
     // The same contrasts listed in the option (quenda-cli) give the same report.
-    o.lines[0].options[0].contrasts = {{3, -1, -1, -1}, {0, 1, -1}, {0, 1, 1, -2}};
+    o.lines[0].options[0].contrasts = {
+        {3, -1, -1, -1}, {0, 1, -1}, {0, 1, 1, -2}, {0, 1, -2, 1}, {0, 0, 1, -1}};
     ScriptedPrompter q;
     const auto listed = RunAnova(t, o, q);
     EXPECT_TRUE(q.log.empty());
     EXPECT_EQ(RenderAnova(listed, '.'), RenderAnova(r, '.'));
+}
+
+TEST(ContrastsOnTheRun, ScheffeBelowOneWithFewErrorDf) {
+    // Three treatments, 2 to 4 error df, Scheffé F below 1, where a normal
+    // approximation to F was up to 7.5e-3 off. R, as in reference.R's
+    // contrast(): fit <- aov(y ~ factor(trat)); qm <- deviance(fit) / df.residual(fit);
+    // s: the coefficients scaled to +1/-1; est <- sum(s * means);
+    // v <- sum(s^2) * qm / rh; pf(est^2 / (2 * v), 2, nu, lower.tail = FALSE)
+    struct Case {
+        std::vector<std::optional<double>> trat, y;
+        std::vector<long double> coefficients;
+        long double pScheffe;
+    };
+    const Case cases[] = {
+        // F_S = 0.1875, nu = 2
+        {{1, 1, 2, 2, 3}, {10, 12, 11, 13, 11.5}, {1, -1, 0}, 0.8421052631578948L},
+        // F_S = 0.210526, nu = 3
+        {{1, 1, 2, 2, 3, 3}, {10, 12, 11, 13, 10, 12.5}, {1, -1, 0}, 0.82118734601788623L},
+        // F_S = 0.105603, nu = 4
+        {{1, 1, 2, 2, 3, 3, 3}, {10, 12, 11, 14, 10, 12.5, 11}, {1, 1, -2}, 0.9022083142576075L},
+        // F_S = 0.523707, nu = 4
+        {{1, 1, 2, 2, 3, 3, 3}, {10, 12, 11, 14, 10, 12.5, 11}, {1, -1, 0}, 0.62803256320369649L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.pScheffe));
+        auto o = test::MakeOptions({"TRAT"}, "Y", {{"TRAT", 6}});
+        o.lines[0].options[0].contrasts = {c.coefficients};
+        ScriptedPrompter p;
+        const auto r =
+            RunAnova(test::MakeTable({test::Num("TRAT", c.trat), test::Num("Y", c.y)}), o, p);
+        const auto& set = ContrastsOf(r, 0);
+        ASSERT_EQ(set.contrasts.size(), 1u);
+        EXPECT_TRUE(NearAbs(set.contrasts[0].probScheffe, c.pScheffe, kProbability));
+    }
+    // Equal means: F = 0 and both F probabilities are 1 (pf(0, 1, 2) and
+    // pf(0, 2, 2) upper tails).
+    auto o = test::MakeOptions({"TRAT"}, "Y", {{"TRAT", 6}});
+    o.lines[0].options[0].contrasts = {{1, -1, 0}};
+    ScriptedPrompter p;
+    const auto r = RunAnova(
+        test::MakeTable({test::Num("TRAT", {1, 1, 2, 2, 3}), test::Num("Y", {10, 12, 12, 10, 15})}),
+        o, p);
+    const auto& equal = ContrastsOf(r, 0).contrasts.at(0);
+    EXPECT_EQ(equal.probF, 1);
+    EXPECT_EQ(equal.probScheffe, 1);
 }
 
 TEST(ContrastsOnTheRun, RefusedAndUnfinishedContrasts) {

@@ -121,7 +121,9 @@ TEST(RegressionFit, CollinearTermOnThreeLevels) {
     // Expected: R, 2 * anova(lm(m ~ x + I(x^2)))[["Sum Sq"]] with
     // m = c(11, 15, 21), the same for x = 1:3 and x = 1000 * (1:3): 100,
     // 1.333333 and no lack of fit; the quadratic passes through the means.
-    for (long double unit : {1.0L, 100.0L, 1000.0L}) {
+    // In units of 1e-8 the sums of squares of X and X^2 lie far below any
+    // absolute tolerance, and still only X^3 is collinear.
+    for (long double unit : {1.0L, 100.0L, 1000.0L, 1e-8L}) {
         SCOPED_TRACE(static_cast<double>(unit));
         ScriptedPrompter p;
         const auto r = FitLevelRegression(Levels({unit, 2 * unit, 3 * unit}, {11, 15, 21}, 2), 2,
@@ -156,39 +158,6 @@ TEST(RegressionFit, EqualMeansAndUndefinedTerms) {
     EXPECT_EQ(r.models.size(), 2u);
 }
 
-// The level means of the dose data: R's lm on the means, sums of squares
-// times r_h. Estimates and sums of squares agree to the rounding of the
-// sweep (1e-11 relative); the probabilities at the accuracy of the
-// distribution functions (reference.h).
-void CompareWithR(const LevelRegression& r, const std::string& key) {
-    const test::Reference ref;
-    for (size_t i = 0; i < r.models.size(); ++i) {
-        const auto& m = r.models[i];
-        const std::string mk = key + ".model" + std::to_string(i + 1) + ".";
-        for (size_t j = 0; j < m.estimate.size(); ++j) {
-            const std::string n = "." + std::to_string(j + 1);
-            EXPECT_TRUE(Near(m.estimate[j], ref(mk + "b" + n), 1e-11L)) << mk << j;
-            EXPECT_TRUE(Near(m.standardError[j], ref(mk + "se" + n), 1e-11L)) << mk << j;
-            EXPECT_TRUE(Near(m.t[j], ref(mk + "t" + n), 1e-11L)) << mk << j;
-            EXPECT_TRUE(NearAbs(m.probT[j], ref(mk + "p" + n), kProbability)) << mk << j;
-        }
-        EXPECT_TRUE(Near(m.r2, ref(mk + "r2"), 1e-11L)) << mk;
-        for (size_t L = 0; L < m.fitted.size(); ++L)
-            EXPECT_TRUE(Near(m.fitted[L], ref(mk + "fitted." + std::to_string(L + 1)), 1e-11L));
-    }
-    for (size_t i = 0; i < r.seqSS.size(); ++i) {
-        const std::string n = "." + std::to_string(i + 1);
-        EXPECT_TRUE(Near(r.seqSS[i], ref(key + ".seqss" + n), 1e-11L)) << key << i;
-        EXPECT_TRUE(NearAbs(r.seqP[i], ref(key + ".seqp" + n), kProbability)) << key << i;
-    }
-    EXPECT_EQ(r.lackDf, static_cast<int>(ref(key + ".lackdf")));
-    EXPECT_TRUE(Near(r.lackSS, ref(key + ".lackss"), 1e-9L)) << key;
-    if (r.lackDf > 0) {
-        EXPECT_TRUE(NearAbs(r.lackP, ref(key + ".lackp"), kProbability)) << key;
-    }
-    EXPECT_TRUE(Near(r.sst, ref(key + ".sst"), 1e-12L)) << key;
-}
-
 TEST(RegressionOnTheRun, AgainstRsLmOnTheMeans) {
     const DataTable t = test::ReferenceData("dose.csv");
     auto o = test::MakeOptions({"DOSE"}, "Y", {{"DOSE", 7}, {"DOSE", 7}});
@@ -200,8 +169,13 @@ TEST(RegressionOnTheRun, AgainstRsLmOnTheMeans) {
     EXPECT_EQ(p.Messages(), std::vector<std::string>{kIllegalRegressionTerm});
     const test::Reference ref;
     EXPECT_TRUE(Near(RegressionOf(r, 0).rh, ref("dose.rh"), 1e-15L));
-    CompareWithR(RegressionOf(r, 0), "dose.poly");
-    CompareWithR(RegressionOf(r, 1), "dose.roots");
+    // The level means in level order (R: tapply(d$Y, d$DOSE, mean)).
+    const auto& poly = RegressionOf(r, 0);
+    ASSERT_EQ(poly.means.size(), 4u);
+    for (size_t L = 0; L < 4; ++L)
+        EXPECT_TRUE(Near(poly.means[L], ref("dose.means." + std::to_string(L + 1)), 1e-15L)) << L;
+    test::CompareRegressionWithR(poly, "dose.poly", 2, 4);
+    test::CompareRegressionWithR(RegressionOf(r, 1), "dose.roots", 2, 4);
 }
 
 TEST(RegressionOnTheRun, ALargeOffsetCostsNothing) {

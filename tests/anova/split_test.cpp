@@ -88,6 +88,7 @@ TEST(SplitAnalysis, FactorialGroupsAgainstR) {
         EXPECT_TRUE(test.inSplit);
         EXPECT_EQ(test.variable, "B");
         EXPECT_EQ(test.rh, 3);
+        ASSERT_EQ(test.means.size(), 3u) << key;
         for (const auto& level : test.means)
             EXPECT_TRUE(
                 Near(level.mean,
@@ -102,7 +103,13 @@ TEST(SplitAnalysis, FactorialGroupsAgainstR) {
             Near(test.dms, QuantilAmplitudeEst(fault, 3, 10, 0.95L) * ref("fat.se"), 1e-13L));
         sum += group.sq;
     }
-    // The groups' sums of squares add up to SS(B) + SS(A*B) of the main table.
+    // The main table (R: aov(Y ~ factor(BLOCO) + A * factor(B))): the error
+    // the groups are tested against, and the sums of squares the groups'
+    // sums add up to: SS(B) + SS(A*B), and SS(A) + SS(A*B) below.
+    EXPECT_EQ(table.rows.back().gl, static_cast<int>(ref("fat.nu")));
+    EXPECT_TRUE(Near(table.rows.back().qm, ref("fat.qm"), kSs));
+    EXPECT_TRUE(Near(bInA.error.qm, ref("fat.qm"), kSs));
+    EXPECT_TRUE(Near(table.rows[1].sq, ref("fat.ssA"), kSs));
     EXPECT_TRUE(Near(table.rows[2].sq, ref("fat.ssB"), kSs));
     EXPECT_TRUE(Near(table.rows[3].sq, ref("fat.ssAB"), kSs));
     EXPECT_TRUE(Near(sum, table.rows[2].sq + table.rows[3].sq, kSs));
@@ -181,6 +188,13 @@ TEST(SplitAnalysis, SplitPlotWithAComplexVariance) {
     ScriptedPrompter p;
     const auto r = RunAnova(t, o, p);
     EXPECT_TRUE(p.log.empty());
+    // The two errors of the main table (R: aov with Error(), reference.R).
+    const auto& table = r.analyses.at(0).table;
+    ASSERT_EQ(table.rows.size(), 6u);
+    EXPECT_EQ(table.rows[2].gl, static_cast<int>(ref("sp.nua")));
+    EXPECT_TRUE(Near(table.rows[2].qm, ref("sp.qa"), 1e-13L));
+    EXPECT_EQ(table.rows[5].gl, static_cast<int>(ref("sp.nub")));
+    EXPECT_TRUE(Near(table.rows[5].qm, ref("sp.qb"), 1e-13L));
     const auto& split = SplitOf(r, 0);
     EXPECT_EQ(split.error.gl, std::lround(static_cast<double>(ref("sp.nustar"))));
     EXPECT_TRUE(Near(split.error.qm, ref("sp.vc"), 1e-13L));
@@ -192,12 +206,41 @@ TEST(SplitAnalysis, SplitPlotWithAComplexVariance) {
         EXPECT_TRUE(NearAbs(split.groups[g].p, ref(key + ".p"), kProbability));
         const auto& test = std::get<MeansTest>(split.groups[g].procedure);
         EXPECT_EQ(test.error.gl, split.error.gl);
+        // The means of A = 1, 2, 3 within the level (sorted by the test).
+        ASSERT_EQ(test.means.size(), 3u) << key;
+        for (const auto& level : test.means)
+            EXPECT_TRUE(Near(
+                level.mean, ref(key + ".means." + std::to_string(int(level.value.number))), 1e-13L))
+                << key << " " << level.value.number;
         int fault = 0;
         EXPECT_TRUE(Near(test.StandardError(), ref("sp.AinB.se"), 1e-13L));
         EXPECT_TRUE(Near(test.dms,
                          QuantilAmplitudeEst(fault, 3, split.error.gl, 0.95L) * ref("sp.AinB.se"),
                          1e-13L));
     }
+    // B (two levels) within each level of A, against error 2: R's sums of
+    // squares within the level, F on 1 and 9 df, and Tukey's DMS for two
+    // means, sqrt(2) t(0.975; 9) sqrt(QM_b / 4) (the studentized range
+    // quantile is good to 1e-3 relative, tests/distributions).
+    auto within = o;
+    within.lines[4].options[0].split = 2;
+    within.lines[4].options[0].complex.used = false;
+    ScriptedPrompter q;
+    const auto withinResult = RunAnova(t, within, q);
+    const auto& bInA = SplitOf(withinResult, 0);
+    EXPECT_TRUE(q.log.empty());
+    EXPECT_EQ(bInA.error.gl, 9);
+    EXPECT_TRUE(Near(bInA.error.qm, ref("sp.qb"), 1e-13L));
+    ASSERT_EQ(bInA.groups.size(), 3u);
+    for (size_t g = 0; g < 3; ++g) {
+        const std::string key = "sp.BinA." + std::to_string(g + 1);
+        EXPECT_EQ(bInA.groups[g].gl, 1) << key;
+        EXPECT_TRUE(Near(bInA.groups[g].sq, ref(key + ".ss"), kSs)) << key;
+        EXPECT_TRUE(NearAbs(bInA.groups[g].p, ref(key + ".p"), kProbability)) << key;
+        const auto& test = std::get<MeansTest>(bInA.groups[g].procedure);
+        EXPECT_TRUE(Near(test.dms, ref("sp.BinA.tukey"), 1e-3L)) << key;
+    }
+
     // An option without the complex variance uses the first error row below
     // the line: error 2.
     auto simple = o;
@@ -224,6 +267,36 @@ TEST(SplitAnalysis, NestedLineAndEqualResponses) {
     // Group 2: means 3.5 and 8, SQ = 2 (3.5 - 5.75)^2 + 2 (8 - 5.75)^2 = 20.25.
     EXPECT_NEAR(static_cast<double>(split.groups[1].sq), 20.25, 1e-15);
     EXPECT_EQ(std::get<MeansTest>(split.groups[1].procedure).procedure, 4);
+}
+
+TEST(SplitAnalysis, LargeGroupFWithTwoErrorDf) {
+    // B(A) with 2 error df: group a1 has F = 1454 (from F = 100 on, a normal
+    // approximation to F was used and printed wrong digits with few df).
+    // R: A <- c(1,1,1,1,1,2,2,2); B <- c(1,1,2,2,3,4,5,6);
+    //    y <- c(10,10.5,20,20.4,31,12,14,16); qm <- deviance(aov(y ~ factor(A)/factor(B))) / 2
+    //    (0.1025); per level a of A: ss <- anova(lm(y ~ factor(B), subset = A == a))$`Sum Sq`[1];
+    //    pf(ss / 2 / qm, 2, 2, lower.tail = FALSE)
+    const DataTable t = test::MakeTable({test::Num("A", {1, 1, 1, 1, 1, 2, 2, 2}),
+                                         test::Num("B", {1, 1, 2, 2, 3, 4, 5, 6}),
+                                         test::Num("Y", {10, 10.5, 20, 20.4, 31, 12, 14, 16})});
+    const auto o = test::MakeOptions({"A", "B(A)"}, "Y", {{"B(A)", 0, 0.05L, 1}});
+    ScriptedPrompter p;
+    const auto r = RunAnova(t, o, p);
+    const auto& split = SplitOf(r, 0);
+    EXPECT_EQ(split.error.gl, 2);
+    EXPECT_TRUE(Near(split.error.qm, 0.1025L, 1e-12L));
+    struct Group {
+        long double ss, f, p;
+    };
+    const Group groups[] = {{298.083L, 1454.0634146340926L, 0.00068725527007458412L},
+                            {8, 39.024390243900974L, 0.024984765386960091L}};
+    ASSERT_EQ(split.groups.size(), 2u);
+    for (size_t g = 0; g < 2; ++g) {
+        EXPECT_EQ(split.groups[g].gl, 2) << g;
+        EXPECT_TRUE(Near(split.groups[g].sq, groups[g].ss, kSs)) << g;
+        EXPECT_TRUE(Near(split.groups[g].f, groups[g].f, 1e-11L)) << g;
+        EXPECT_TRUE(NearAbs(split.groups[g].p, groups[g].p, kProbability)) << g;
+    }
 }
 
 TEST(SplitAnalysis, ASingleLevelAndAZeroError) {
@@ -281,18 +354,21 @@ TEST(SplitAnalysis, RegressionAndContrastsWithinGroups) {
     ScriptedPrompter p;
     const auto r = RunAnova(t, o, p);
     EXPECT_TRUE(p.log.empty());
+    // B (1, 2, 4) within A = a1: X and X^2, and a contrast, against R.
     const auto& reg = std::get<LevelRegression>(SplitOf(r, 0).groups[0].procedure);
     EXPECT_TRUE(reg.inSplit);
-    EXPECT_TRUE(Near(reg.seqSS[0], ref("fat.a1.poly.seqss.1"), 1e-11L));
-    EXPECT_TRUE(Near(reg.models[1].estimate[2], ref("fat.a1.poly.model2.b.3"), 1e-11L));
-    EXPECT_TRUE(Near(reg.models[1].standardError[2], ref("fat.a1.poly.model2.se.3"), 1e-11L));
-    EXPECT_TRUE(NearAbs(reg.seqP[0], ref("fat.a1.poly.seqp.1"), kProbability));
+    test::CompareRegressionWithR(reg, "fat.a1.poly", 2, 3);
     const auto& con = std::get<ContrastSet>(SplitOf(r, 1).groups[0].procedure);
     ASSERT_EQ(con.contrasts.size(), 1u);
-    EXPECT_TRUE(Near(con.contrasts[0].estimate, ref("fat.a1.c1.estimate"), 1e-12L));
-    EXPECT_TRUE(Near(con.contrasts[0].variance, ref("fat.a1.c1.variance"), 1e-12L));
-    EXPECT_TRUE(NearAbs(con.contrasts[0].probScheffe, ref("fat.a1.c1.pscheffe"), kProbability));
-    EXPECT_TRUE(Near(con.contrasts[0].dms, ref("fat.a1.c1.dms"), kQuantileF));
+    const auto& c = con.contrasts[0];
+    EXPECT_TRUE(Near(c.estimate, ref("fat.a1.c1.estimate"), 1e-12L));
+    EXPECT_TRUE(Near(c.variance, ref("fat.a1.c1.variance"), 1e-12L));
+    EXPECT_TRUE(Near(c.t, ref("fat.a1.c1.t"), 1e-12L));
+    EXPECT_TRUE(Near(c.sumOfSquares, ref("fat.a1.c1.ss"), 1e-12L));
+    EXPECT_TRUE(NearAbs(c.probT, ref("fat.a1.c1.pt"), kProbability));
+    EXPECT_TRUE(NearAbs(c.probF, ref("fat.a1.c1.pf"), kProbability));
+    EXPECT_TRUE(NearAbs(c.probScheffe, ref("fat.a1.c1.pscheffe"), kProbability));
+    EXPECT_TRUE(Near(c.dms, ref("fat.a1.c1.dms"), kQuantileF));
 
     const std::string s = RenderAnova(r, '.');
     // Inside a split: no "Regressão para a FV" line, and "NMS Scheffé".

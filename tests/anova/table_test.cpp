@@ -173,6 +173,53 @@ TEST(AnovaTable, NestedAgainstR) {
     EXPECT_FALSE(t.unbalanced);
 }
 
+// ---- large F with few error df: Pr>Fc from the F series at every F (a normal
+// approximation used from F = 100 on printed 0.0030 for 0.002862)
+TEST(AnovaTable, LargeFWithFewErrorDf) {
+    struct Case {
+        std::vector<std::optional<double>> trat, y;
+        RowRef treatment, error;
+    };
+    // R: a <- anova(lm(y ~ factor(trat))); a$Df, a$`Sum Sq`, a$`F value`, a$`Pr(>F)`
+    // (the error sums of squares are the exact within-group sums)
+    const Case cases[] = {
+        // trat = c(1, 1, 2, 2, 3), y = c(10, 11, 20, 21, 30)
+        {{1, 1, 2, 2, 3}, {10, 11, 20, 21, 30}, {2, 268.2L, 268.2L, 0.00371471025260029L}, {2, 1, -1, -1}},
+        // trat = c(1, 1, 2, 2, 3), y = c(10, 10.2, 20, 20.3, 30)
+        {{1, 1, 2, 2, 3},
+         {10, 10.2, 20, 20.3, 30},
+         {2, 278.015L, 4277.15384615392L, 0.000233745684695048L},
+         {2, 0.065L, -1, -1}},
+        // trat = c(1, 1, 2, 3, 4), y = c(10, 11, 20, 30, 40)
+        {{1, 1, 2, 3, 4},
+         {10, 11, 20, 30, 40},
+         {3, 656.3L, 437.533333333333L, 0.035125574541328L},
+         {1, 0.5L, -1, -1}},
+        // trat = c(1, 1, 2, 2, 3, 4), y = c(10, 12, 20, 22, 30, 41)
+        {{1, 1, 2, 2, 3, 4},
+         {10, 12, 20, 22, 30, 41},
+         {3, 667.5L, 111.25L, 0.00892190005891557L},
+         {2, 4, -1, -1}},
+        // trat = c(1, 1, 2, 2, 3, 3, 4), y = c(10, 12, 20, 21, 30, 33, 41)
+        {{1, 1, 2, 2, 3, 3, 4},
+         {10, 12, 20, 21, 30, 33, 41},
+         {3, 763.857142857143L, 109.122448979592L, 0.00146503633595655L},
+         {3, 7, -1, -1}},
+        // trat = c(1, 1, 2, 2, 3, 3, 4, 4, 5), y = c(10, 12, 20, 21, 30, 33, 41, 40, 55)
+        {{1, 1, 2, 2, 3, 3, 4, 4, 5},
+         {10, 12, 20, 21, 30, 33, 41, 40, 55},
+         {4, 1745.38888888889L, 232.718518518518L, 5.47639088132572e-05L},
+         {4, 7.5L, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.treatment.f));
+        ScriptedPrompter prompter;
+        const auto t = OnlyTable(RunAnova(MakeTable({Num("TRAT", c.trat), Num("Y", c.y)}),
+                                          MakeOptions({"TRAT"}, "Y"), prompter));
+        ExpectRows(t, {c.treatment, c.error});
+    }
+}
+
 // ---- a split plot: BLOCO, A, erro=BLOCO*A, B, A*B; each line tested against the right error
 TEST(AnovaTable, SplitPlotErrors) {
     // The factorial's data as a split plot with the replicate as block.
@@ -185,23 +232,41 @@ TEST(AnovaTable, SplitPlotErrors) {
                 bl.push_back(r);
             }
     ScriptedPrompter prompter;
-    const auto r =
-        RunAnova(MakeTable({Num("BLOCO", bl), Num("A", a), Num("B", b), Num("Y", kFatY)}),
-                 MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "Y"), prompter);
+    const auto r = RunAnova(
+        MakeTable({Num("BLOCO", bl), Num("A", a), Num("B", b), Num("Y", kFatY)}),
+        MakeOptions({"BLOCO", "A", "erro=BLOCO*A", "B", "A*B"}, "Y", {{"A", 1}}), prompter);
+    EXPECT_TRUE(prompter.log.empty());
     const auto t = OnlyTable(r);
-    // R: summary(aov(y ~ factor(A)*factor(B) + Error(factor(bloco)/factor(A)), data=d))
-    //   bloco: Df 2, SS 3.7397; bloco:A stratum: A 1 101.4838, Residuals 2 1.3296;
-    //   within: B 2 214.7443, A:B 2 26.2593, Residuals 8 10.1841
-    ASSERT_EQ(t.rows.size(), 6u);
+    // R: d <- expand.grid(bloco = 1:3, B = 1:3, A = 1:2); d$y <- kFatY;
+    //    summary(aov(y ~ factor(A)*factor(B) + Error(factor(bloco)/factor(A)), data = d))
+    //   bloco stratum: Df 2, SS 2.8411 (the table tests it against erro 1:
+    //     F = 1.4206 / 1.1107 = 1.27896182106472, pf(F, 2, 2, lower.tail = FALSE));
+    //   bloco:A stratum: A 1 101.483755555555, Residuals 2 2.22141111111108;
+    //   within: B 2 214.744299999999, A:B 2 26.2593444444445, Residuals 8 10.1908888888889.
+    ExpectRows(t, {{2, 2.8411L, 1.27896182106472L, 0.438796293451201L},
+                   {1, 101.483755555555L, 91.3687295863003L, 0.010768200985574L},
+                   {2, 2.22141111111108L, -1, -1},
+                   {2, 214.744299999999L, 84.2887415774432L, 4.2132638656739e-06L},
+                   {2, 26.2593444444445L, 10.3069888135371L, 0.00611008166614704L},
+                   {8, 10.1908888888889L, -1, -1}});
     EXPECT_EQ(t.ErrorRowOf(0), 2);
     EXPECT_EQ(t.ErrorRowOf(1), 2);
     EXPECT_EQ(t.ErrorRowOf(3), 5);
     EXPECT_EQ(t.ErrorRowOf(4), 5);
-    EXPECT_EQ(t.rows[2].gl, 2);
-    EXPECT_EQ(t.rows[5].gl, 8);
-    ExpectRel(t.rows[1].f, t.rows[1].qm / t.rows[2].qm, 1e-18L, "A against erro 1");
-    ExpectRel(t.rows[3].f, t.rows[3].qm / t.rows[5].qm, 1e-18L, "B against erro 2");
+    // R: sqrt(c(2.22141111111108 / 2, 10.1908888888889 / 8)) / mean(d$y) * 100
     ASSERT_EQ(t.cv.size(), 2u);
+    ExpectRel(t.cv[0], 3.7896446024499L, 1e-12L, "CV 1");
+    ExpectRel(t.cv[1], 4.05844860812264L, 1e-12L, "CV 2");
+    // Tukey on A against erro 1 (2 df), nine observations per mean. R:
+    // tapply(d$y, d$A, mean); qtukey(0.95, 2, 2) * sqrt(2.22141111111108 / 2 / 9)
+    // (the studentized range quantile is good to 1e-3 relative, tests/distributions).
+    ASSERT_EQ(r.analyses.at(0).procedures.size(), 1u);
+    const auto& tukey = std::get<MeansTest>(r.analyses.at(0).procedures.at(0).content);
+    EXPECT_EQ(tukey.error.gl, 2);
+    ASSERT_EQ(tukey.means.size(), 2u);
+    ExpectRel(tukey.means[0].mean, 25.4355555555556L, 1e-13L, "mean of A = 1");
+    ExpectRel(tukey.means[1].mean, 30.1844444444444L, 1e-13L, "mean of A = 2");
+    ExpectRel(tukey.dms, 2.13577695742242L, 1e-3L, "Tukey DMS");
     const std::string text = RenderAnova(r, '.');
     for (const char* label :
          {"\r\nBLOCO    ", "\r\nA        ", "\r\nerro 1   ", "\r\nB        ", "\r\nA*B      ",

@@ -5,6 +5,7 @@
 // check answered No and Yes, the regression terms and the contrast dialog. Modal children are
 // driven with QTimer::singleShot, answers to messages through a ScriptedPrompter.
 #include "app/anova/anova_dialogs.h"
+#include "tests/common/modal_wait.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -42,11 +43,7 @@ QString Shown(QString caption) {
 // Runs `action` on the next modal dialog that opens, once the event loop
 // has shown it.
 void OnNextModal(std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, [action] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w != nullptr);
-        action(w);
-    });
+    testing_util::WaitForAnyModal(std::move(action));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 
 #include "data/table_file.h"
 #include "data/table_io.h"
+#include "tests/common/modal_wait.h"
 
 #include <functional>
 
@@ -39,15 +40,11 @@ QString U(const char* s) {
 
 const std::string kDir = std::string(QUENDA_TEST_DATA_DIR) + "/bootstrap/";
 
-void When(std::function<bool()> ready, std::function<void()> action, int turns = 2000) {
-    QTimer::singleShot(0, [ready, action, turns] {
-        if (ready())
-            action();
-        else if (turns > 0)
-            When(ready, action, turns - 1);
-        else
-            QFAIL("the expected window did not open");
-    });
+// Runs `action` once `ready` holds; fails within seconds when it never does.
+void When(std::function<bool()> ready, std::function<void()> action,
+          std::source_location where = std::source_location::current()) {
+    testing_util::WaitUntil(QStringLiteral("The expected window"), std::move(ready), std::move(action),
+                            testing_util::kWindowWaitMs, where);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "app/calculators/calculator_dialogs.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,13 +30,7 @@ namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
-void OnNextModal(std::function<void(QWidget*)> action) {
-    QTimer::singleShot(0, [action] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w != nullptr);
-        action(w);
-    });
-}
+void OnNextModal(std::function<void(QWidget*)> action) { testing_util::WaitForAnyModal(std::move(action)); }
 
 std::string Golden(const char* name) {
     std::ifstream in(std::string(QUENDA_TEST_DATA_DIR) + "/calculators/" + name, std::ios::binary);

@@ -11,6 +11,7 @@
 #include "core/prompter.h"
 #include "data/table_file.h"
 #include "data/table_io.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,11 +53,7 @@ QAction* Action(TGraphForm& form, const char* name) {
 // Runs `drive` on the modal dialog of type D as soon as it is shown.
 template <class D, class F>
 void WhenShown(F drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        QVERIFY(d);
-        drive(*d);
-    });
+    testing_util::WaitForModalOf<D>([drive](D* d) { drive(*d); });
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "app/shell/main_window.h"
 #include "data/table_file.h"
 #include "descriptive/typed_sample.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -46,27 +47,9 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-// Runs `action` once the modal dialog of class T is the active one (checked
-// on every turn of the event loop, never by sleeping).
-template <class T> void WhenModal(std::function<void(T*)> action, int turns = 500) {
-    QTimer::singleShot(0, [action, turns] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            action(w);
-        } else if (turns > 0) {
-            WhenModal<T>(action, turns - 1);
-        } else {
-            QFAIL("the expected modal dialog did not open");
-        }
-    });
-}
-
-// Runs `action` once `w` is visible.
-void WhenVisible(QWidget* w, std::function<void()> action, int turns = 500) {
-    QTimer::singleShot(0, [w, action, turns] {
-        if (w->isVisible()) action();
-        else if (turns > 0) WhenVisible(w, action, turns - 1);
-        else QFAIL("the window did not open");
-    });
+// Runs `action` once the modal dialog of class T is the active one.
+template <class T> void WhenModal(std::function<void(T*)> action) {
+    testing_util::WaitForModalOf<T>(std::move(action));
 }
 
 DataTable FieldTable() {

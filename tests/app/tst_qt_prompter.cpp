@@ -3,6 +3,7 @@
 // The prompter with real dialogs: filter lists in Qt's form, and message and
 // input boxes driven from a timer (the way a user would answer them).
 #include "app/qt_prompter.h"
+#include "tests/common/modal_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,14 +22,7 @@ namespace {
 
 // Runs `answer` on the next modal dialog that opens.
 template <class F> void WhenModalOpens(F answer) {
-    QTimer::singleShot(0, [answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            WhenModalOpens(answer);
-            return;
-        }
-        answer(modal);
-    });
+    testing_util::WaitForAnyModal([answer](QWidget* modal) { answer(modal); });
 }
 
 QAbstractButton* ButtonWithText(QWidget* dialog, const QString& text) {

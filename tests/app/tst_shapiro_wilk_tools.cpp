@@ -10,6 +10,7 @@
 #include "app/shell/main_window.h"
 #include "data/table_file.h"
 #include "normality/swilk_tools.h"
+#include "tests/common/modal_wait.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -26,18 +27,14 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 // Runs `action` once `ready` holds (checked on every turn of the event loop).
-void When(std::function<bool()> ready, std::function<void()> action, int turns = 500) {
-    QTimer::singleShot(0, [ready, action, turns] {
-        if (ready()) action();
-        else if (turns > 0) When(ready, action, turns - 1);
-        else QFAIL("the expected window did not open");
-    });
+void When(const QString& what, std::function<bool()> ready, std::function<void()> action) {
+    testing_util::WaitUntil(what, std::move(ready), std::move(action));
 }
 
 // Closes the main report window once it is shown modally, keeping its text
 // (and answering No when asked whether to save it).
 void ReadReportWhenShown(TQuenda1& w, ScriptedPrompter& prompter, std::string& text) {
-    When([&w] { return w.FormNotaRich().isVisible(); },
+    When(QStringLiteral("The main report window"), [&w] { return w.FormNotaRich().isVisible(); },
          [&w, &prompter, &text] {
              QCOMPARE(w.FormNotaRich().windowModality(), Qt::ApplicationModal);
              text = w.FormNotaRich().TextoUtf8();
@@ -103,7 +100,8 @@ private slots:
         const QString path = dir_.filePath(U("pesos.fdt"));
         SaveTableFile(t, path.toStdString());
         prompter.files.push_back(FileChoice{path.toStdString(), 0});
-        When([&w] { return w.Context().Single<TSW01>().SW_LB->count() == 3; },
+        When(QStringLiteral("The Shapiro-Wilk dialog with three variables"),
+             [&w] { return w.Context().Single<TSW01>().SW_LB->count() == 3; },
              [&w] {
                  TSW01& d = w.Context().Single<TSW01>();
                  QCOMPARE(d.n(), 8);
@@ -120,7 +118,7 @@ private slots:
         QVERIFY(!w.GraphForm().Active()); // the table is closed afterwards
 
         // Cancel: no report. The list keeps its items when the file dialog is cancelled.
-        When([&w] { return w.Context().Single<TSW01>().isVisible(); },
+        When(QStringLiteral("The Shapiro-Wilk dialog"), [&w] { return w.Context().Single<TSW01>().isVisible(); },
              [&w] {
                  TSW01& d = w.Context().Single<TSW01>();
                  QTimer::singleShot(0, [&d] {

@@ -311,11 +311,12 @@ TEST(TCalculator, HugeDegreesOfFreedomUseTheNormalAndSaySo) {
 
 TEST(TCalculator, NoncentralValues) {
     ScriptedPrompter pr;
-    // R: pt(2, 10, ncp = 1, lower = FALSE) = 0.17935...; the quantile
-    // inverts it.
+    // R 4.2: pt(2, 10, ncp = 1, lower.tail = FALSE) = 0.19238843746968892;
+    // the noncentral t is good to about 1e-12 (tests/distributions). The
+    // quantile inverts it.
     auto r = RunT({"1", "10", "2", "", CalcMode::Probability}, pr);
     ASSERT_TRUE(r);
-    EXPECT_NEAR(r->p, 1 - ProbTNC(1, 10, 2), 0);
+    EXPECT_NEAR(r->p, 0.19238843746968892L, 1e-12L);
     char p[64];
     std::snprintf(p, sizeof p, "%.19Lg", r->p);
     auto q = RunT({"1", "10", "", p, CalcMode::Quantile}, pr);
@@ -333,10 +334,13 @@ TEST(ChiSquareCalculator, ModesAndNoncentrality) {
     r = RunChiSquare({"0", "5", "", "0.05", CalcMode::Quantile}, pr);
     ASSERT_TRUE(r);
     EXPECT_NEAR(r->x2c, 11.0704976935163515L, 1e-12L);
-    // Above 150000 df, the cube-root approximation.
+    // Above 150000 df, Wilson and Hilferty's cube-root approximation: 1.4e-10
+    // relative here (R: qchisq(0.95, 200000) = 201041.43256313179,
+    // qchisq(0.05, 200000) = 198960.84149357743).
     r = RunChiSquare({"0", "200000", "", "0.05", CalcMode::Quantile}, pr);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->x2c, QuantilQuiWH(0.95L, 200000));
+    EXPECT_NEAR(r->x2c, 201041.43256313179L, 201041.43256313179L * 1e-9L);
+    EXPECT_NEAR(QuantilQuiWH(0.05L, 200000), 198960.84149357743L, 198960.84149357743L * 1e-9L);
     // The noncentrality is reported as typed, in probability mode only.
     r = RunChiSquare({"2.50", "5", "3", "", CalcMode::Probability}, pr);
     EXPECT_NE(RenderChiSquare(*r).report.find("Parâmetro de não centralidade = 2.50\r\n"), std::string::npos);

@@ -2,49 +2,53 @@
 //
 // Drives a chain of modal dialogs in a QtTest: each step waits until the
 // dialog with its object name is the active modal window, then acts on it.
+// A dialog that does not come fails the test within seconds, naming it
+// (modal_wait.h).
 #pragma once
 
-#include <QApplication>
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
+#include "tests/common/modal_wait.h"
+
+#include <QString>
 #include <QWidget>
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace quenda::testing_util {
 
 // Acts on modal dialogs in order: each step waits for the dialog with its
 // object name to be the active modal window.
-class ModalScript : public QObject {
+class ModalScript {
 public:
     struct Step {
         QString dialog;
         std::function<void(QWidget*)> action;
     };
-    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
-        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-        timer_.start(5);
+    explicit ModalScript(std::deque<Step> steps)
+        : steps_(std::make_shared<std::deque<Step>>(std::move(steps))) {
+        Next(steps_);
     }
-    bool Done() const { return steps_.empty(); }
+    bool Done() const { return steps_->empty(); }
 
 private:
-    void Tick() {
-        if (steps_.empty()) return;
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w->objectName() != steps_.front().dialog || !w->isVisible()) return;
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        // The action may open a modal child: it runs from its own timer so
-        // that this one keeps ticking inside the child's event loop.
-        QPointer<QWidget> target(w);
-        QTimer::singleShot(0, this, [target, action = std::move(step.action)] {
-            if (target) action(target);
-        });
+    // Waits for the first step's dialog; once found, the next step's wait
+    // starts before the action runs, since the action may open that dialog
+    // modally.
+    static void Next(std::shared_ptr<std::deque<Step>> steps) {
+        if (steps->empty()) return;
+        const QString name = steps->front().dialog;
+        WaitForModal(
+            QStringLiteral("The dialog '") + name + QLatin1Char('\''),
+            [name](QWidget* w) { return w->objectName() == name; },
+            [steps](QWidget* w) {
+                Step step = std::move(steps->front());
+                steps->pop_front();
+                Next(steps);
+                step.action(w);
+            });
     }
-    std::deque<Step> steps_;
-    QTimer timer_;
+    std::shared_ptr<std::deque<Step>> steps_;
 };
 
 } // namespace quenda::testing_util

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -121,13 +123,20 @@ TEST_F(TableFileTest, FailedSaveLeavesThePreviousFile) {
     EXPECT_EQ(files, 1) << "no temporary file may be left behind";
 }
 
-TEST_F(TableFileTest, SaveIntoMissingFolderFailsAndLeavesNoTemporaryFile) {
+TEST_F(TableFileTest, FailedSavesLeaveNoTemporaryFile) {
+    // A missing folder: not even the temporary file can be made.
     EXPECT_THROW(SaveTableFile(Sample(), Path("no/such/dir/x.fdt")), TableFileError);
-    SaveTableFile(Sample(), Path("ok.fdt"));
-    int files = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_.Path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+    // A target that is a folder: the whole table is written to the temporary
+    // file beside it and only the final rename fails; the temporary file
+    // must go and the folder stay as it was.
+    fs::create_directory(Path("taken.fdt"));
+    EXPECT_THROW(SaveTableFile(Sample(), Path("taken.fdt")), TableFileError);
+    EXPECT_TRUE(fs::is_directory(Path("taken.fdt")));
+    EXPECT_TRUE(fs::is_empty(Path("taken.fdt")));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.Path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"taken.fdt"});
 }
 
 } // namespace

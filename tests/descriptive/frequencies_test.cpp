@@ -152,6 +152,12 @@ TEST(Frequencies, ChartPoints) {
     long double peak = 0;
     for (const auto& p : normal) peak = std::max(peak, p.y);
     EXPECT_LT(peak, 100 * 49.5L / (33 * std::sqrt(2 * 3.14159265358979323846L)) + 1e-12L);
+    // Per cent of the class width times the normal density.
+    // R: 100 * 49.5 * dnorm(50.5, 12, 33) = 30.299802833108828
+    EXPECT_NEAR(normal[96].x, 50.5L, 1e-12L);
+    EXPECT_NEAR(normal[96].y, 30.299802833108828L, 1e-12L);
+    // R: 100 * 49.5 * dnorm(-23.75 - 0.2 * 49.5, 12, 33) = 22.98613493716821
+    EXPECT_NEAR(normal[0].y, 22.98613493716821L, 1e-12L);
     EXPECT_EQ(ChartPointLabel(124.75L), "   125");
     EXPECT_EQ(ChartPointLabel(50.5L), "   50.50");
 }

@@ -261,7 +261,9 @@ TEST(Gamma, DomainFaults) {
     EXPECT_EQ(fault, 1);
     EXPECT_EQ(LnGamma(fault, -3), 0.0L);
     EXPECT_EQ(fault, 1);
-    EXPECT_EQ(LnGamma(fault, 1), LnGamma(fault, 1));
+    // A valid argument clears the fault (R: lgamma(0.5) = 0.57236494292470008,
+    // within the Lanczos 1e-12 of the reference table).
+    EXPECT_NEAR(LnGamma(fault, 0.5L), 0.57236494292470008L, 1e-12L);
     EXPECT_EQ(fault, 0);
     EXPECT_EQ(IncGammaP(fault, 0, 1), 0.0L);
     EXPECT_EQ(fault, 1);

@@ -19,10 +19,13 @@ namespace {
 
 constexpr long double kDoubleUlps = 2.2e-16L;
 
-// Allowed error: max(abs, rel * |expected|).
+// Allowed error: max(abs, rel * |expected|). For a lower-tail probability
+// so close to 1 that `abs` would accept 1 itself, the upper tail 1 - value is
+// compared instead, within `tailRel` of R's upper tail.
 struct Bound {
     long double rel = 0;
     long double abs = 0;
+    long double tailRel = 0;
 };
 
 using Rule = std::function<Bound(const ReferenceRow&)>;
@@ -55,17 +58,24 @@ const std::map<std::string, Rule>& rules() {
         // Closed forms for 1 to 4 df (the 11-digit sqrt(3) of 3 df cancels to
         // first order); Hill's normalizing transformation from 5 df on is
         // good to below 1e-6 absolute (1.7e-7 at 5 df).
+        // In the upper tail, relative to pt(t, df, lower.tail = FALSE): 2.3e-8
+        // at (30, 6), 2.6e-10 at (120, 6), 6.0e-6 at (1000, 6).
         {"ProbT",
-         [](const ReferenceRow& r) { return r.args[0] <= 4 ? Bound{0, 1e-15L} : Bound{0, 1e-6L}; }},
+         [](const ReferenceRow& r) {
+             return r.args[0] <= 4 ? Bound{0, 1e-15L, 1e-13L} : Bound{0, 1e-6L, 2e-5L};
+         }},
         {"apinvte", [](const ReferenceRow& r) { return tQuantileBound(r.args[0], r.args[1]); }},
         {"apinvteReal", [](const ReferenceRow& r) { return tQuantileBound(r.args[1], r.args[0]); }},
         // Soper's series stops at 5e-6, and ln B(p, q) comes from Stirling's
         // series truncated after the x^-7 term (1.2e-5 low at 1.5): about
         // 1e-5. With 3 and 3 df both halves are 1.5, ln B is 2.4e-5 off and
         // the value up to 1.3e-5 (ProbF(3, 3, 1) = 0.4999871 for 1/2).
+        // In the upper tail, relative to pf(f, df1, df2, lower.tail = FALSE):
+        // 3.2e-10 at (2, 10, 150); with one df through the t of 10 df, 2.2e-5
+        // at (1, 10, 150).
         {"ProbF",
          [](const ReferenceRow& r) {
-             return Bound{0, r.args[0] == 3 && r.args[1] == 3 ? 1.3e-5L : 1e-5L};
+             return Bound{0, r.args[0] == 3 && r.args[1] == 3 ? 1.3e-5L : 1e-5L, 5e-5L};
          }},
         // Through the t quantile when a df is 1 (twice its relative error);
         // otherwise the secant inherits ProbF's error divided by the density:
@@ -149,6 +159,17 @@ TEST_P(ReferenceTable, WithinTheAlgorithmsAccuracy) {
     // two units in their last place.
     const long double rel = std::fmax(b.rel, kDoubleUlps);
     const long double allowed = std::fmax(b.abs, rel * std::fabs(row.expected));
+    const long double tail = 1 - row.expected;
+    if (b.tailRel > 0 && tail >= 0 && allowed >= tail) {
+        // R's value is a double near 1: its upper tail is known to one unit
+        // in the last place of 1, which the bound must also allow.
+        const long double tailAllowed = std::fmax(b.tailRel * tail, kDoubleUlps);
+        const long double tailErr = std::fabs((1 - got) - tail);
+        EXPECT_LE(tailErr, tailAllowed)
+            << row.Describe() << " upper tail " << static_cast<double>(1 - got) << " for "
+            << static_cast<double>(tail) << " allowed " << static_cast<double>(tailAllowed);
+        return;
+    }
     const long double err = std::fabs(got - row.expected);
     EXPECT_LE(err, allowed) << row.Describe() << " got " << static_cast<double>(got) << " error "
                             << static_cast<double>(err) << " allowed " << static_cast<double>(allowed);

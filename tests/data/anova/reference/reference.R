@@ -70,6 +70,9 @@ contrast <- function(key, a, means, rh, qm, nu, alpha = 0.05) {
 contrast("dose.c1", c(3, -1, -1, -1), m, rh, qm, nu)
 contrast("dose.c2", c(0, 1, -1), m, rh, qm, nu)
 contrast("dose.c3", c(0, 1, 1, -2), m, rh, qm, nu)
+# Two contrasts with a Scheffé F below 1 (0.79 and 0.079).
+contrast("dose.c4", c(0, 1, -2, 1), m, rh, qm, nu)
+contrast("dose.c5", c(0, 0, 1, -1), m, rh, qm, nu)
 
 # ---------------------------------------------------------------- fatorial.csv
 # Randomized blocks, A (2 text levels) x B (levels 1, 2, 4).
