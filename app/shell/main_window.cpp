@@ -156,7 +156,13 @@ void TQuenda1::Relatorio() {
 }
 
 QString TQuenda1::HelpFilePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/quenda.html");
+    // Beside the program in a build tree; under share/quenda once installed.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + QStringLiteral("/quenda.html");
+    const QString installed = dir + QStringLiteral("/../share/quenda/quenda.html");
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
+        return QFileInfo(installed).canonicalFilePath();
+    return beside;
 }
 
 void TQuenda1::Conteudo() {
