@@ -71,6 +71,35 @@ private slots:
         QCOMPARE(QGuiApplication::modalWindow(), nullptr);
         QVERIFY(w.isEnabled());
     }
+
+    // Quitting asks about each shown report window with unsaved text, as
+    // closing it would; Cancel keeps everything open. A window the user has
+    // already closed is not asked about again.
+    void quittingAsksAboutReportWindows() {
+        ScriptedPrompter prompter;
+        TQuenda1 w(&prompter);
+        w.show();
+        w.FormNotaRich().AcrescentaTexto("texto digitado");
+        w.FormNotaRich().Mostra();
+        TFormNotaRich* analysis = w.OpenAnalysisReportWindow();
+        analysis->AcrescentaTexto("relatório");
+        analysis->Mostra();
+        TFormNotaRich* closed = w.OpenAnalysisReportWindow();
+        closed->AcrescentaTexto("fechado sem salvar");
+        QVERIFY(!closed->isVisible());
+
+        prompter.answers = {Answer::No, Answer::Cancel};
+        QVERIFY(!w.close());
+        QCOMPARE(prompter.Messages().size(), size_t{2});
+        QVERIFY(prompter.Messages()[0].find("foi alterado") != std::string::npos);
+        QVERIFY(w.isVisible());
+        QVERIFY(analysis->isVisible());
+        QCOMPARE(analysis->Texto(), QStringLiteral("relatório"));
+
+        prompter.answers = {Answer::No, Answer::No};
+        QVERIFY(w.close());
+        QCOMPARE(prompter.Messages().size(), size_t{4});
+    }
 };
 
 QTEST_MAIN(TestFirstHour)
