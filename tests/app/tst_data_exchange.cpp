@@ -109,7 +109,7 @@ void TestDataExchange::failedImportLeavesTheTableUntouched() {
     ScriptedPrompter p;
     TGraphForm form(p);
     Open(form, "fica.fdt");
-    p.files.push_back(Choose(Data("csv/bom_crlf.csv"), 1)); // ODS entry, CSV file
+    p.files.push_back(Choose(Data("xls/not_a_workbook.xls"), 0));
     ImportarCommand(form);
     QCOMPARE(p.Messages().size(), size_t(1));
     QVERIFY(p.Messages()[0].rfind("Erro ao importar: ", 0) == 0);
