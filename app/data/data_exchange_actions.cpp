@@ -41,7 +41,8 @@ private:
     std::unique_ptr<TableEdit> edit_;
 };
 
-std::string StartDir() { return S(TGraphForm::ExecutableFolder()); }
+// Empty: the file dialog opens in the folder used last, or at home.
+std::string StartDir() { return {}; }
 
 } // namespace
 

@@ -62,7 +62,8 @@ TGraphForm::TGraphForm(Prompter& prompter, QWidget* parent) : QDialog(parent), p
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(860, 560);
-    lastOpenDir_ = ExecutableFolder();
+    // Empty: the file dialogs open in the folder used last, or at home.
+    lastOpenDir_.clear();
 
     undo_ = new QUndoStack(this);
     model_ = new DataTableModel(this);
@@ -322,7 +323,7 @@ void TGraphForm::CreateNewTable() {
     request.filters = ParseFileFilters(kCreateFilter);
     request.selectedFilter = 0;
     request.defaultExtension = "fdt";
-    request.startDirectory = S(ExecutableFolder());
+    request.startDirectory.clear(); // the folder used last, or home
     // The new table's file is written at once: an existing data file chosen
     // here would be replaced by an empty table, so ask first.
     request.confirmOverwrite = true;
@@ -467,7 +468,7 @@ void TGraphForm::Deletar() {
     request.title = "Selecione o arquivo para deletar";
     request.filters = ParseFileFilters(kCreateFilter);
     request.selectedFilter = 3;
-    request.startDirectory = S(ExecutableFolder());
+    request.startDirectory.clear(); // the folder used last, or home
     request.mustExist = true;
     const auto choice = prompter_.AskOpenFile(request);
     if (!choice) return;
