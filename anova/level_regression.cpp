@@ -3,6 +3,7 @@
 
 #include "core/distributions.h"
 #include "core/report_format.h"
+#include "core/sweep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,68 +76,6 @@ const std::array<RegressionTerm, kRegressionTermCount> kTerms = {{
     {24, "Exp (X) * SenH (X)", "Exp(X)*Senh(X)",
      [](long double x) { return Finite(std::exp(x) * std::sinh(x)); }},
 }};
-
-constexpr long double kPivotTolerance = 1e-13L;
-
-// The cross-product matrix with its sweep state. Only the upper triangle
-// (a <= b) is kept; an element below the diagonal is its mirror, negated
-// when exactly one of its two pivots has been swept.
-class SweepMatrix {
-public:
-    explicit SweepMatrix(int n)
-        : n_(n), m_(static_cast<size_t>(n * n), 0.0L), sign_(static_cast<size_t>(n), 1),
-          collinear_(static_cast<size_t>(n), false), scale_(static_cast<size_t>(n), 0.0L) {}
-
-    long double& At(int a, int b) { return m_[static_cast<size_t>(a * n_ + b)]; }
-    long double Get(int a, int b) const { return m_[static_cast<size_t>(a * n_ + b)]; }
-    bool Collinear(int s) const { return collinear_[static_cast<size_t>(s)]; }
-
-    // Once the cross products are accumulated, before any sweep: each
-    // pivot's own sum of squares.
-    void KeepScale() {
-        for (int s = 0; s < n_; ++s)
-            scale_[static_cast<size_t>(s)] = At(s, s);
-    }
-
-    void Sweep(int s) {
-        const long double d = At(s, s);
-        // The absolute tolerance alone depends on the units of X: what
-        // rounding leaves in the pivot of a collinear term grows with the
-        // square of its values (X^3 at X = 1000, 2000, 3000 leaves about
-        // 1e2 of 8e20), so the pivot is also compared with the term's own
-        // sum of squares.
-        if (sign_[static_cast<size_t>(s)] > 0 &&
-            (d < kPivotTolerance || d < kPivotTolerance * scale_[static_cast<size_t>(s)]))
-            collinear_[static_cast<size_t>(s)] = true;
-        if (collinear_[static_cast<size_t>(s)]) return;
-        const long double ss = sign_[static_cast<size_t>(s)];
-        for (int i = 0; i < n_; ++i) {
-            if (i == s) continue;
-            // Element (i, s), read from its mirror when below the diagonal.
-            const long double b =
-                (i > s ? At(s, i) * sign_[static_cast<size_t>(i)] * ss : At(i, s)) / d;
-            for (int j = i; j < n_; ++j) {
-                if (j == s) continue;
-                const long double e =
-                    j < s ? At(j, s) * sign_[static_cast<size_t>(j)] * ss : At(s, j);
-                At(i, j) -= b * e;
-            }
-        }
-        for (int i = 0; i < s; ++i)
-            At(i, s) = -At(i, s) / d;
-        for (int j = s + 1; j < n_; ++j)
-            At(s, j) = At(s, j) / d;
-        At(s, s) = 1 / d;
-        sign_[static_cast<size_t>(s)] = -sign_[static_cast<size_t>(s)];
-    }
-
-private:
-    int n_;
-    std::vector<long double> m_;
-    std::vector<int> sign_;
-    std::vector<bool> collinear_;
-    std::vector<long double> scale_;
-};
 
 } // namespace
 
@@ -211,38 +150,42 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
         }
         row[static_cast<size_t>(y)] = r.means[static_cast<size_t>(L)] - centre;
     }
+    // Accumulated and swept in binary128 (core/sweep.h); each pivot is
+    // judged collinear against its own sum of squares before any sweep.
     SweepMatrix m(p + 2);
     for (const auto& row : z)
         for (int a = 0; a <= y; ++a)
             for (int b = a; b <= y; ++b)
-                m.At(a, b) += row[static_cast<size_t>(a)] * row[static_cast<size_t>(b)];
+                m.At(a, b) += SweepReal(row[static_cast<size_t>(a)]) * row[static_cast<size_t>(b)];
+    for (int a = 0; a <= y; ++a)
+        for (int b = a + 1; b <= y; ++b)
+            m.At(b, a) = m.At(a, b);
 
-    m.KeepScale();
     m.Sweep(0);
-    r.sst = rh * m.Get(y, y);
+    r.sst = rh * m.Value(y, y);
     long double previous = r.sst, dev = r.sst;
     const long double qm = error.qm;
     const int nu = error.gl;
     int estimated = 0;
     for (int i = 1; i <= p; ++i) {
         m.Sweep(i);
-        const long double ri = rh * m.Get(y, y);
+        const long double ri = rh * m.Value(y, y);
         const long double seq = previous - ri;
         previous = ri;
         dev -= seq;
         r.seqSS.push_back(seq);
-        r.collinear.push_back(m.Collinear(i));
+        r.collinear.push_back(m.Aliased(i));
 
         RegressionModel model;
         estimated = 0;
         for (int j = 0; j <= i; ++j) {
-            if (m.Collinear(j))
+            if (m.Aliased(j))
                 model.collinear.push_back(j);
             else
                 ++estimated;
-            long double b = m.Get(j, y);
+            long double b = m.Value(j, y);
             if (j == 0) b += centre;
-            const long double radicand = m.Get(j, j) * qm / rh;
+            const long double radicand = m.Value(j, j) * qm / rh;
             const long double se = radicand > 0 ? std::sqrt(radicand) : 1e-8L;
             const long double t = b / se;
             model.estimate.push_back(b);
@@ -258,7 +201,7 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
                 // A collinear term is not in the model: its row shows what the
                 // sweep left in the unswept pivot, rounding that must not
                 // reach the estimated means (times X^3 it would).
-                if (!m.Collinear(j))
+                if (!m.Aliased(j))
                     fit += model.estimate[static_cast<size_t>(j)] *
                            z[static_cast<size_t>(L)][static_cast<size_t>(j)];
             model.fitted.push_back(fit);

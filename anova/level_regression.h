@@ -13,12 +13,14 @@
 //
 // The fit sweeps the cross-product matrix of (1, z_1..z_p, ybar) pivot by
 // pivot (Goodnight 1979, "A tutorial on the SWEEP operator", The American
-// Statistician 33:149-158), keeping the upper triangle; after pivots 0..i
-// the last column holds the estimates of model i, the diagonal the elements
-// of (Z'Z)^-1 and the corner the residual sum of squares. A pivot below
-// 1e-13, or below 1e-13 times the term's own sum of squares before any
-// sweep, is collinear with the terms before it and is not swept (for
-// instance X^3 on three levels); a term not swept adds nothing to the
+// Statistician 33:149-158) with the program's one sweep (core/sweep.h, in
+// binary128); after pivots 0..i the last column holds the estimates of
+// model i, the diagonal the elements of (Z'Z)^-1 and the corner the
+// residual sum of squares. A pivot that has fallen to a tiny fraction of the
+// term's own sum of squares before any sweep is collinear with the terms
+// before it and is not swept (for instance X^3 on three levels); the test is
+// relative, so it does not depend on the units of X. A term not swept adds
+// nothing to the
 // estimated means. Sums of squares are put on the scale of the
 // observations by the harmonic mean r_h of the level counts, so that with
 // equal replication they are the usual partition of the factor's sum of

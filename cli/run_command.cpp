@@ -42,7 +42,11 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
     static const std::map<std::string, Handler> handlers = {
         {"anova", &RunAnova},
         {"descriptive", &RunDescriptive},
+        {"estimation", &RunEstimation},
+        {"hypothesis-test", &RunHypothesisTest},
         {"shapiro-wilk", &RunShapiroWilk},
+        {"regression", &RunRegressionAnalysis},
+        {"model-selection", &RunModelSelectionAnalysis},
         {"bootstrap", &RunBootstrapComparisons},
         {"plan", &RunPlan},
     };

@@ -33,6 +33,10 @@ DataTable LoadDataForRun(const std::string& path, const RunContext& ctx);
 int RunAnova(const nlohmann::json& spec, RunContext& ctx);
 int RunDescriptive(const nlohmann::json& spec, RunContext& ctx);
 int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx);
+int RunEstimation(const nlohmann::json& spec, RunContext& ctx);
+int RunHypothesisTest(const nlohmann::json& spec, RunContext& ctx);
+int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx);
+int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx);
 int RunBootstrapComparisons(const nlohmann::json& spec, RunContext& ctx);
 int RunPlan(const nlohmann::json& spec, RunContext& ctx);
 

@@ -121,7 +121,9 @@ TEST(RegressionFit, CollinearTermOnThreeLevels) {
     // Expected: R, 2 * anova(lm(m ~ x + I(x^2)))[["Sum Sq"]] with
     // m = c(11, 15, 21), the same for x = 1:3 and x = 1000 * (1:3): 100,
     // 1.333333 and no lack of fit; the quadratic passes through the means.
-    for (long double unit : {1.0L, 100.0L, 1000.0L}) {
+    // In units of 1e-8 the sums of squares of X and X^2 lie far below any
+    // absolute tolerance, and still only X^3 is collinear.
+    for (long double unit : {1.0L, 100.0L, 1000.0L, 1e-8L}) {
         SCOPED_TRACE(static_cast<double>(unit));
         ScriptedPrompter p;
         const auto r = FitLevelRegression(Levels({unit, 2 * unit, 3 * unit}, {11, 15, 21}, 2), 2,
