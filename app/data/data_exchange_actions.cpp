@@ -77,6 +77,8 @@ void ImportarCommand(TGraphForm& form) {
     // the table open before is never overwritten with it.
     form.OpenTable(std::move(imported), QString());
     form.SetModified(true);
+    // Editable at once, like a table opened from its file.
+    form.SetEditingMode(true);
     for (const auto& m : outcome.messages) form.prompter().Inform(m);
 }
 

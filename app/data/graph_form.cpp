@@ -113,6 +113,10 @@ void TGraphForm::BuildMenus(QMenuBar* bar) {
             [this] { Abrir(); });
     connect(arquivo->addAction(QStringLiteral("&Criar")), &QAction::triggered, this,
             [this] { Criar(); });
+    QAction* salvar = arquivo->addAction(QStringLiteral("&Salvar"));
+    salvar->setObjectName(QStringLiteral("ArquivoSalvar"));
+    salvar->setShortcut(QKeySequence::Save);
+    connect(salvar, &QAction::triggered, this, [this] { Salvar(); });
     connect(arquivo->addAction(QStringLiteral("&Salvar Como")), &QAction::triggered, this,
             [this] { SalvarComo(); });
     connect(arquivo->addAction(QStringLiteral("&Fechar")), &QAction::triggered, this,
@@ -395,6 +399,14 @@ void TGraphForm::Abrir() {
 void TGraphForm::Criar() {
     CreateNewTable();
     if (Active()) SetEditingMode(true);
+}
+
+bool TGraphForm::Salvar() {
+    if (!table_) return false;
+    grid_->CommitEdit();
+    // A table with a file is written to it; one without (an import) asks
+    // for a name first and keeps that file afterwards.
+    return SaveBeforeClosing();
 }
 
 void TGraphForm::SalvarComo() {
