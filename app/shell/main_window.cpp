@@ -189,14 +189,32 @@ void TQuenda1::SobreQuenda() {
 }
 
 void TQuenda1::closeEvent(QCloseEvent* event) {
+    // Each open report window with unsaved changes asks first, as closing
+    // it would; Cancel keeps the application running. They come before the
+    // data table because answering No there closes the table at once.
+    std::vector<TFormNotaRich*> reports{formNotaRich_};
+    for (const auto& window : analysisWindows_)
+        if (window) reports.push_back(window.data());
+    for (TFormNotaRich* report : reports) {
+        if (!report->isVisible() || !report->Alterado()) continue;
+        report->raise();
+        if (!report->PerguntaSalvar()) {
+            event->ignore();
+            return;
+        }
+    }
+    if (relat_->isVisible() && !relat_->CheckFileSave()) {
+        event->ignore();
+        return;
+    }
     // Unsaved edits of the data table are not dropped without a question
     // (Cancel keeps the application running).
     if (!graphForm_->CloseTableWithPrompt()) {
         event->ignore();
         return;
     }
-    // Closing the main window ends the application; the report windows go
-    // with it and none of them asks to save.
+    // Every question has been answered: the report windows close without
+    // asking again.
     TFormNotaRich::SetApplicationEnding(true);
     relat_->SetApplicationEnding(true);
     event->accept();
