@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_run.h"
 
+#include "anova/least_squares.h"
+#include "anova/option_registry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -22,6 +25,9 @@ const char* const kNoData =
 const char* const kProcedureFailed =
     "Algum problema foi detectado com os seus dados!\rIsso pode causar erros (somas de quadrados "
     "negativas), na ANAVA!";
+const char* const kTooLargeForLeastSquares =
+    "O modelo é grande demais para o ajuste por mínimos quadrados dos dados "
+    "desbalanceados!\rO quadro usa as fórmulas para dados balanceados.";
 const char* const kNotNumeric = "Esta variável não é numérica, e \rnão pode ser analisada!";
 
 std::vector<std::string> FieldNames(const DataTable& table) {
@@ -29,6 +35,13 @@ std::vector<std::string> FieldNames(const DataTable& table) {
     for (int c = 0; c < table.FieldCount(); ++c)
         names.push_back(table.Field(c).name);
     return names;
+}
+
+std::vector<std::string> LineTexts(const AnovaOptions& options) {
+    std::vector<std::string> texts;
+    for (const auto& l : options.lines)
+        texts.push_back(l.text);
+    return texts;
 }
 
 // The model prepared for computation: its coded variables and each line's term.
@@ -230,10 +243,10 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
         const int excluded = n - static_cast<int>(order.size());
         const bool unbalanced = !ProportionalFrequencies(data, model.terms, order);
 
-        std::vector<int> codes{0};
+        std::vector<Transformation> codes{Transformation::None};
         codes.insert(codes.end(), response.transformations.begin(), response.transformations.end());
         std::vector<long double> centred(static_cast<size_t>(n), 0.0L);
-        for (int code : codes) {
+        for (Transformation code : codes) {
             bool illegal = false;
             long double sum = 0;
             for (int r : order) {
@@ -279,7 +292,23 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
             t.excluded = excluded;
             t.unbalanced = unbalanced;
             CellSums sums(data, centred, order);
-            CompleteTable(t, model.terms, sums);
+            const LeastSquaresRows fitted =
+                unbalanced || options.alwaysLeastSquares
+                    ? FitLeastSquares(data, model.terms, LineTexts(options), centred, order,
+                                      options.sumsOfSquares)
+                    : LeastSquaresRows{};
+            if (fitted.tooLarge) prompter.Message(kTooLargeForLeastSquares, MessageKind::Warning);
+            if (!fitted.rows.empty()) {
+                t.leastSquares = true;
+                t.partial = options.sumsOfSquares == SumsOfSquares::TypeIII;
+                t.noTest.assign(fitted.aliased.begin(), fitted.aliased.end());
+                for (size_t i = 0; i < fitted.aliased.size(); ++i)
+                    if (fitted.aliased[i]) t.aliasedLines.push_back(options.lines[i].text);
+                t.otherStrata = fitted.otherStrata;
+                CompleteTable(t, model.terms, sums, &fitted.rows);
+            } else {
+                CompleteTable(t, model.terms, sums);
+            }
 
             RunState run{options, model, data, sums, tools};
             RunOptions(run, analysis);
@@ -310,3 +339,5 @@ std::string RenderAnova(const AnovaResult& result, char decimalSeparator) {
 }
 
 } // namespace quenda
+
+#include "anova/option_registry.h"

@@ -46,7 +46,7 @@ struct ProcedureBlock {
 
 struct AnalysisResult {
     std::string response;
-    int transformation = 0; // code; 0 for the untransformed analysis
+    Transformation transformation = Transformation::None;
     AnovaTable table;
     std::vector<ProcedureBlock> procedures;
 };

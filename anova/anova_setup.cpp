@@ -1,62 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_setup.h"
 
+#include "anova/option_registry.h"
 #include "core/text.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quenda {
-
-const char* ProcedureCaption(int code) {
-    static const char* const captions[kProcedureCount] = {
-        "Nenhum teste",  "Teste Tukey",   "Teste SNK",  "Teste de t de Bonferroni",
-        "Teste t (LSD)", "Scott & Knott", "Contrastes", "Regressão ",
-    };
-    return code >= 0 && code < kProcedureCount ? captions[code] : "";
-}
-
-const char* TransformationCaption(int code) {
-    static const char* const captions[kTransformationCount] = {
-        "Nenhuma", "X^0.5", "( X + 0.5 )^0.5", "( X + 1 )^0.5", "Log( X)", "Ln (X)",
-    };
-    return code >= 0 && code < kTransformationCount ? captions[code] : "";
-}
-
-const char* TransformationReportText(int code) {
-    static const char* const texts[kTransformationCount] = {
-        "Variável sem transformação ( Y )",
-        "Raiz quadrada - SQRT ( Y )",
-        "Raiz quadrada de Y + 0.5 - SQRT ( Y + 0.5 )",
-        "Raiz quadrada de Y + 1.0 - SQRT ( Y + 1.0 )",
-        "Logarítmo base 10 de Y  - Log10 ( Y )",
-        "Logarítmo neperiano de Y  - Ln( Y )",
-    };
-    return code >= 0 && code < kTransformationCount ? texts[code] : "";
-}
-
-std::optional<long double> Transforma(int code, long double y) {
-    switch (static_cast<Transformation>(code)) {
-    case Transformation::None:
-        return y;
-    case Transformation::Sqrt:
-        if (y < 0) return std::nullopt;
-        return std::sqrt(y);
-    case Transformation::SqrtHalf:
-        if (y + 0.5L < 0) return std::nullopt;
-        return std::sqrt(y + 0.5L);
-    case Transformation::SqrtOne:
-        if (y + 1 < 0) return std::nullopt;
-        return std::sqrt(y + 1);
-    case Transformation::Log10:
-        if (y <= 0) return std::nullopt;
-        return std::log10(y);
-    case Transformation::Ln:
-        if (y <= 0) return std::nullopt;
-        return std::log(y);
-    }
-    return std::nullopt;
-}
 
 int AnovaOptions::NumErros() const {
     int n = 1;
@@ -76,15 +27,27 @@ void OptionsDialog::Open(const std::vector<std::string>& modelWithoutFim) {
     }
 }
 
+namespace {
+
+const char* const kTooManyOptions = "Limite de opções para essa FV foi ultrapassado!";
+
+} // namespace
+
+const char* NewOptionRefusal(const std::string& line, int optionsSoFar) {
+    if (optionsSoFar >= kMaxOptionsPerLine) return kTooManyOptions;
+    if (IsErrorLine(line)) return "Essa fonte de variação é erro e não se pode fazer teste!";
+    return nullptr;
+}
+
+const char* NewTransformationRefusal(int chosenSoFar) {
+    return chosenSoFar >= kMaxTransformations ? kTooManyOptions : nullptr;
+}
+
 bool OptionsDialog::ClickLine(int line, Prompter& prompter) {
     if (line < 0 || line >= static_cast<int>(lines.size())) return false;
     auto& l = lines[static_cast<size_t>(line)];
-    if (static_cast<int>(l.options.size()) >= kMaxOptionsPerLine) {
-        prompter.Message("Limite de opções para essa FV foi ultrapassado!");
-        return false;
-    }
-    if (IsErrorLine(l.text)) {
-        prompter.Message("Essa fonte de variação é erro e não se pode fazer teste!");
+    if (const char* refusal = NewOptionRefusal(l.text, static_cast<int>(l.options.size()))) {
+        prompter.Message(refusal);
         return false;
     }
     // The new slot counts even when the option dialog is closed without "Ok";
@@ -153,7 +116,7 @@ bool ReadComplexVariance(const std::string& qmaText, const std::string& qmbText,
     ComplexVariance checked;
     if (!a || !b || !mult || !div ||
         !CheckComplexVariance(*a, *b, *mult, *div, numErros, checked)) {
-        prompter.Message("Favor alterar valores pois esses possuem erros");
+        prompter.Message(kComplexVarianceRefused);
         return false;
     }
     cv = checked;
@@ -214,7 +177,7 @@ void ResponseDialog::Remove(int selected) {
 bool ResponseDialog::Finish(Prompter& prompter) {
     if (nva > 0) return true;
     answered = true;
-    if (prompter.Message("Nenhuma variável foi selecionada! Vai finalizar assim mesmo?",
+    if (prompter.Message(std::string(kNoResponseChosen) + " Vai finalizar assim mesmo?",
                          MessageKind::Confirmation, Buttons::YesNo) == Answer::Yes) {
         tem_erro = true;
         return true;
@@ -225,7 +188,7 @@ bool ResponseDialog::Finish(Prompter& prompter) {
 
 bool ResponseDialog::CloseQuery(Prompter& prompter) {
     if (nva > 0 || answered) return true;
-    if (prompter.Message("Nenhuma variável foi selecionada! Vai finalizar assim mesmo?",
+    if (prompter.Message(std::string(kNoResponseChosen) + " Vai finalizar assim mesmo?",
                          MessageKind::Confirmation, Buttons::YesNo) == Answer::Yes) {
         tem_erro = true;
         return true;
@@ -244,18 +207,18 @@ void TransformDialog::Open(const std::vector<std::string>& names) {
 
 bool TransformDialog::Click(int v, Prompter& prompter) {
     if (v < 0 || v >= static_cast<int>(responses.size())) return false;
-    if (counts_[static_cast<size_t>(v)] >= kMaxTransformations) {
-        prompter.Message("Limite de opções para essa FV foi ultrapassado!");
+    if (const char* refusal = NewTransformationRefusal(counts_[static_cast<size_t>(v)])) {
+        prompter.Message(refusal);
         return false;
     }
     ++counts_[static_cast<size_t>(v)];
     return true;
 }
 
-void TransformDialog::Choose(int v, int code) {
+void TransformDialog::Choose(int v, Transformation code) {
     if (v < 0 || v >= static_cast<int>(responses.size())) return;
     lastCode = code;
-    if (code <= 0 || code >= kTransformationCount) {
+    if (code == Transformation::None || !FindTransformation(code)) {
         // "Nenhuma" undoes the slot.
         --counts_[static_cast<size_t>(v)];
         return;

@@ -33,9 +33,7 @@ enum class Procedure : int {
     Contrasts = 6,
     Regression = 7,
 };
-inline constexpr int kProcedureCount = 8;
-// Captions of the option dialog's radio buttons, by code.
-const char* ProcedureCaption(int code);
+// Each code is one row of the option registry (anova/option_registry.h).
 
 inline constexpr int kMaxOptionsPerLine = 7;
 inline constexpr int kMaxTransformations = 5;
@@ -51,7 +49,7 @@ struct ComplexVariance {
 
 // One option of a model line.
 struct LineOption {
-    int procedure = 0;                 // Procedure code
+    Procedure procedure = Procedure::None;
     int split = 0;                     // interactions and nested lines: 1-based position of the
                                        // variable to split in the line's variable list (`Op_FVC`)
     long double alpha = kDefaultAlpha; // significance level (`Op_Alpha`)
@@ -74,18 +72,19 @@ enum class Transformation : int {
     Log10 = 4,
     Ln = 5
 };
-inline constexpr int kTransformationCount = 6;
-const char* TransformationCaption(int code);    // radio buttons of the transformation dialog
-const char* TransformationReportText(int code); // "Opção de transformação: " line
-
-// `Transforma`: the transformed value, or nothing where the transformation is
-// not defined (the square root of a negative number, the logarithm of a
-// value that is not positive).
-std::optional<long double> Transforma(int code, long double y);
+// Each code is one row of the option registry (anova/option_registry.h),
+// with its captions and its `Transforma`.
 
 struct ResponseSetup {
     std::string name;
-    std::vector<int> transformations; // codes 1..5, in the order chosen (at most five)
+    std::vector<Transformation> transformations; // in the order chosen (at most five)
+};
+
+// How an unbalanced design's lines are summed (balanced designs have one
+// answer and ignore it).
+enum class SumsOfSquares : int {
+    Sequential = 0, // type I: each line after those before it
+    TypeIII = 1,    // partial: each line after all the others, sum-to-zero coding
 };
 
 struct AnovaOptions {
@@ -93,10 +92,29 @@ struct AnovaOptions {
     std::vector<ModelLineSetup> lines; // the model without the closing "Fim"
     std::vector<ResponseSetup> responses;
     char decimalSeparator = '.'; // of the general number format
+    SumsOfSquares sumsOfSquares = SumsOfSquares::Sequential;
+    // Fit every design by least squares, balanced ones too (their sums of
+    // squares are the classical ones; a check of the fit).
+    bool alwaysLeastSquares = false;
 
     // Number of error rows: one per "erro=" line plus the residual.
     int NumErros() const;
 };
+
+// ---- the rules of the options, written once for the dialogs and for
+// quenda-cli run: each gives the message that refuses a choice, or nullptr
+// when the choice is allowed.
+
+// A new option on a model line that has `optionsSoFar` options: at most
+// seven per line, and none on an error line.
+const char* NewOptionRefusal(const std::string& line, int optionsSoFar);
+// A new transformation of a response that has `chosenSoFar` of them.
+const char* NewTransformationRefusal(int chosenSoFar);
+// Complex-variance entries that fail CheckComplexVariance.
+inline constexpr const char* kComplexVarianceRefused =
+    "Favor alterar valores pois esses possuem erros";
+// No response variable chosen (the dialog asks whether to finish anyway).
+inline constexpr const char* kNoResponseChosen = "Nenhuma variável foi selecionada!";
 
 // ---- the options dialog (`Form_Anova1`) and the option dialog (`Form_Opcao`)
 
@@ -117,7 +135,7 @@ public:
 // option to the next (nothing resets them).
 class OptionDialog {
 public:
-    int procedure = 0;
+    Procedure procedure = Procedure::None;
     std::string alphaText = "0.05";
 
     // Each time it is shown for a line: for an interaction or nested line the
@@ -192,9 +210,9 @@ public:
     // is to be shown (a slot was counted).
     bool Click(int v, Prompter& prompter);
     // "Ok" of the choice with the radio button `code` for variable v.
-    void Choose(int v, int code);
+    void Choose(int v, Transformation code);
 
-    int lastCode = 0; // the choice dialog keeps the last choice
+    Transformation lastCode = Transformation::None; // the choice dialog keeps the last choice
     std::vector<ResponseSetup> responses;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "anova/anova_setup.h"
 #include "anova/error_validity.h"
+#include "anova/option_registry.h"
 #include "core/distributions.h"
 #include "core/report_format.h"
 
@@ -154,7 +155,8 @@ Var_Q_Anava LineSumOfSquares(const LineTerm& term, CellSums& sums) {
     return row;
 }
 
-void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& sums) {
+void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& sums,
+                   const std::vector<Var_Q_Anava>* fitted) {
     const int n = static_cast<int>(terms.size()) + 1;
     t.rows.assign(static_cast<size_t>(n), {});
     t.kinds.clear();
@@ -173,6 +175,7 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
     residual.sq = t.total.sq - sq;
     residual.gl = t.total.gl - gl;
     residual.qm = residual.gl >= 1 ? residual.sq / residual.gl : kNaN;
+    if (fitted) t.rows = *fitted;
 
     // F tests against the first error row at or below each row. There is no
     // test for a line without degrees of freedom, nor against an error that
@@ -180,6 +183,7 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
     for (int k = 0; k < n; ++k) {
         Var_Q_Anava& row = t.rows[static_cast<size_t>(k)];
         if (t.kinds[static_cast<size_t>(k)] == LineKind::Error) continue;
+        if (static_cast<size_t>(k) < t.noTest.size() && t.noTest[static_cast<size_t>(k)]) continue;
         const Var_Q_Anava& err = t.rows[static_cast<size_t>(t.ErrorRowOf(k))];
         if (row.gl <= 0 || !ErrorAllowsTests(err.gl, err.qm)) {
             row.f = row.prf = kNaN;
@@ -208,7 +212,8 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
 
 bool AnovaTable::HasUntestedLines() const {
     for (size_t k = 0; k < rows.size(); ++k)
-        if (kinds[k] != LineKind::Error && std::isnan(rows[k].f)) return true;
+        if (kinds[k] != LineKind::Error && !(k < noTest.size() && noTest[k]) && std::isnan(rows[k].f))
+            return true;
     return false;
 }
 
@@ -379,6 +384,13 @@ namespace {
 
 const std::string D = SeparatorLine();
 
+std::string Join(const std::vector<std::string>& parts) {
+    std::string s;
+    for (size_t i = 0; i < parts.size(); ++i)
+        s += (i ? "; " : "") + parts[i];
+    return s;
+}
+
 std::string SqText(long double x, int width) {
     return x > 1e9L || x < 1e-6L ? FormatE(x, width) : FormatF(x, width, 6);
 }
@@ -386,7 +398,7 @@ std::string SqText(long double x, int width) {
 } // namespace
 
 std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>& lines,
-                             const std::string& response, int transformation) {
+                             const std::string& response, Transformation transformation) {
     const int numErros = t.NumErros();
     std::string s;
     s += D + "\r\n\r\n" + " Variável analisada: " + response + "\r\n\r\n" +
@@ -412,7 +424,7 @@ std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>
         }
         s += PadRight(label, 20) + " " + FormatI(row.gl, 4) + " " + SqText(row.sq, 18) + " " +
              SqText(row.qm, 17);
-        if (!isError)
+        if (!isError && !(k < t.noTest.size() && t.noTest[k]))
             s += " " + (row.f > 1e7L ? FormatE(row.f, 10) : FormatF(row.f, 10, 3)) + " " +
                  FormatF(row.prf, 5, 4);
         s += "\r\n";
@@ -430,10 +442,22 @@ std::string RenderAnovaTable(const AnovaTable& t, const std::vector<std::string>
     if (t.excluded > 0)
         s += "Obs.: " + std::to_string(t.excluded) +
              " registro(s) com valores ausentes excluído(s) da análise.\r\n";
-    if (t.unbalanced)
+    if (t.unbalanced && t.leastSquares) {
+        s += t.partial ? "Obs.: delineamento desbalanceado; somas de quadrados parciais (tipo III) "
+                         "por mínimos quadrados.\r\n"
+                       : "Obs.: delineamento desbalanceado; somas de quadrados sequenciais (tipo "
+                         "I) por mínimos quadrados.\r\n";
+        if (!t.aliasedLines.empty())
+            s += "Obs.: FV sem graus de liberdade, confundida(s) com as anteriores (sem teste): " +
+                 Join(t.aliasedLines) + ".\r\n";
+        if (!t.otherStrata.empty())
+            s += "Obs.: parte estimável em outro estrato de erro, fora da linha da FV: " +
+                 Join(t.otherStrata) + ".\r\n";
+    } else if (t.unbalanced) {
         s += "Obs.: delineamento desbalanceado; somas de quadrados calculadas pelo método para "
              "dados "
              "balanceados.\r\n";
+    }
     if (t.HasUntestedLines())
         s += "Obs.: sem Fc e Pr>Fc nas FV sem graus de liberdade ou cujo erro tem quadrado médio "
              "ou graus de liberdade menores ou iguais a zero.\r\n";

@@ -43,6 +43,7 @@
 
 #include "anova/anova_data.h"
 #include "anova/anova_model.h"
+#include "anova/anova_setup.h"
 
 #include <map>
 #include <string>
@@ -113,6 +114,12 @@ struct AnovaTable {
     std::vector<long double> cv;   // one per error row, in table order
     int excluded = 0;              // records left out for missing values
     bool unbalanced = false;       // classical sums of squares are not least squares
+    // Unbalanced designs fitted by least squares (see least_squares.h).
+    bool leastSquares = false;
+    bool partial = false;                  // type III rather than sequential
+    std::vector<bool> noTest;              // per row: aliased, printed without a test
+    std::vector<std::string> aliasedLines; // their model lines
+    std::vector<std::string> otherStrata;  // lines with df in another error stratum
 
     // The error row of row k: the first row at or below it of kind Error.
     int ErrorRowOf(int row) const;
@@ -127,7 +134,10 @@ Var_Q_Anava LineSumOfSquares(const LineTerm& term, CellSums& sums);
 
 // Fills rows 0..n-2 from the terms, the residual row from the total, then
 // the F tests, their probabilities and the coefficients of variation.
-void CompleteTable(AnovaTable& table, const std::vector<LineTerm>& terms, CellSums& sums);
+// With `fitted`, its rows (one per line and the residual) replace the
+// classical sums of squares.
+void CompleteTable(AnovaTable& table, const std::vector<LineTerm>& terms, CellSums& sums,
+                   const std::vector<Var_Q_Anava>* fitted = nullptr);
 
 // True when the classifications of the model's variables have proportional
 // cell frequencies among the records in `order`: pairwise (pairs where one
@@ -146,6 +156,6 @@ std::vector<std::vector<int>> Classifications(const std::vector<LineTerm>& terms
 // notes and the legend of long lines). `lines` are the model lines with the
 // closing "Fim".
 std::string RenderAnovaTable(const AnovaTable& table, const std::vector<std::string>& lines,
-                             const std::string& response, int transformation);
+                             const std::string& response, Transformation transformation);
 
 } // namespace quenda

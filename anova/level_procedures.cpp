@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/level_procedures.h"
 
+#include "anova/option_registry.h"
+
 namespace quenda {
 
-namespace {
-
-using LevelProcedure = ProcedureContent (*)(const LineOption&, LevelsInput&, ProcedureTools&);
-
-ProcedureContent NoProcedure(const LineOption&, LevelsInput&, ProcedureTools&) {
+ProcedureContent RunNoProcedure(const LineOption&, LevelsInput&, ProcedureTools&) {
     return std::monostate{};
 }
 
 // Tests of means: the levels sorted by mean.
-ProcedureContent TestOfMeans(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
+ProcedureContent RunTestOfMeans(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
     MeansTest test;
     test.procedure = option.procedure;
     test.variable = in.variable;
@@ -27,7 +25,7 @@ ProcedureContent TestOfMeans(const LineOption& option, LevelsInput& in, Procedur
     return test;
 }
 
-ProcedureContent Contrasts(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
+ProcedureContent RunContrasts(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
     ContrastSet set;
     set.variable = in.variable;
     set.inSplit = in.inSplit;
@@ -69,7 +67,8 @@ ProcedureContent Contrasts(const LineOption& option, LevelsInput& in, ProcedureT
     return set;
 }
 
-ProcedureContent Regression(const LineOption& option, LevelsInput& in, ProcedureTools& tools) {
+ProcedureContent RunRegressionOnLevels(const LineOption& option, LevelsInput& in,
+                                       ProcedureTools& tools) {
     if (in.textVariable) {
         tools.prompter.Message(kQualitativeRegression);
         return std::monostate{};
@@ -82,16 +81,7 @@ ProcedureContent Regression(const LineOption& option, LevelsInput& in, Procedure
     return r;
 }
 
-const LevelProcedure kProcedures[kProcedureCount] = {
-    NoProcedure, // 0 no test
-    TestOfMeans, // 1 Tukey
-    TestOfMeans, // 2 SNK
-    TestOfMeans, // 3 Bonferroni
-    TestOfMeans, // 4 LSD
-    TestOfMeans, // 5 Scott-Knott
-    Contrasts,   // 6
-    Regression,  // 7
-};
+namespace {
 
 struct Renderer {
     char sep;
@@ -105,9 +95,9 @@ struct Renderer {
 
 ProcedureContent RunLevelProcedure(const LineOption& option, LevelsInput input,
                                    ProcedureTools& tools) {
-    const int code = option.procedure;
-    if (code < 0 || code >= kProcedureCount) return std::monostate{};
-    return kProcedures[code](option, input, tools);
+    const ProcedureRow* row = FindProcedure(option.procedure);
+    if (!row) return std::monostate{};
+    return row->run(option, input, tools);
 }
 
 std::string RenderProcedure(const ProcedureContent& content, char sep) {

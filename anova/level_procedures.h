@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The procedures of an option on the level means of one factor: the tests
-// of means (codes 1 to 5), contrasts (6) and the regression on the levels
-// (7). A main-effect option runs one on the levels of its variable; a split
-// analysis runs one within each group on the levels of the split variable.
-// They are rows of one table (RunLevelProcedure); each produces its own
-// result, printed by RenderProcedure.
+// of means, contrasts and the regression on the levels. A main-effect option
+// runs one on the levels of its variable; a split analysis runs one within
+// each group on the levels of the split variable. Each is a row of the
+// option registry (anova/option_registry.h) naming its runner; each produces
+// its own result, printed by RenderProcedure.
 #pragma once
 
 #include "anova/anova_setup.h"
@@ -42,8 +42,16 @@ struct ProcedureTools {
     ContrastSource* contrasts = nullptr; // nullptr: the contrasts listed in the option
 };
 
-// Runs the option's procedure on the levels. Throws ProcedureError when the
-// values do not allow it.
+// The runners of the option registry's rows (anova/option_registry.h).
+ProcedureContent RunNoProcedure(const LineOption&, LevelsInput&, ProcedureTools&);
+// Tests of means: the levels sorted by mean, the test of the option's code.
+ProcedureContent RunTestOfMeans(const LineOption& option, LevelsInput& in, ProcedureTools& tools);
+ProcedureContent RunContrasts(const LineOption& option, LevelsInput& in, ProcedureTools& tools);
+ProcedureContent RunRegressionOnLevels(const LineOption& option, LevelsInput& in,
+                                       ProcedureTools& tools);
+
+// Runs the option's procedure (its registry row's runner) on the levels. Throws ProcedureError when
+// the values do not allow it.
 ProcedureContent RunLevelProcedure(const LineOption& option, LevelsInput input,
                                    ProcedureTools& tools);
 

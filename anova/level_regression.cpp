@@ -100,10 +100,16 @@ void RegressionTermsDialog::Show(const std::string& line, int option) {
     ticked.fill(false);
 }
 
+const char* RegressionTermCountRefusal(int count) {
+    if (count > kMaxRegressionTerms || count == 0)
+        return "Modelo com mais de 10 parâmetros, ou sem parâmetro!";
+    return nullptr;
+}
+
 bool RegressionTermsDialog::Ok(Prompter& prompter) const {
-    const auto count = std::count(ticked.begin(), ticked.end(), true);
-    if (count > kMaxRegressionTerms || count == 0) {
-        prompter.Message("Modelo com mais de 10 parâmetros, ou sem parâmetro!");
+    const auto count = static_cast<int>(std::count(ticked.begin(), ticked.end(), true));
+    if (const char* refusal = RegressionTermCountRefusal(count)) {
+        prompter.Message(refusal);
         return false;
     }
     return true;

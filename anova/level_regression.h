@@ -46,6 +46,9 @@ namespace quenda {
 
 inline constexpr int kRegressionTermCount = 24;
 inline constexpr int kMaxRegressionTerms = 10;
+// The message refusing `count` ticked terms (none, or more than ten), or
+// nullptr when the count is allowed.
+const char* RegressionTermCountRefusal(int count);
 
 struct RegressionTerm {
     int code;             // 1..24, the order in which terms enter

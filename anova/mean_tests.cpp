@@ -3,6 +3,7 @@
 
 #include "anova/anova_model.h"
 #include "anova/anova_setup.h"
+#include "anova/option_registry.h"
 #include "core/distributions.h"
 #include "core/report_format.h"
 
@@ -68,7 +69,6 @@ long double TukeyRange(long double alpha) {
 // The single-difference tests: how each corrects its level and finds its DMS
 // from k, nu, alpha and the standard error sqrt(QM / r_h).
 struct SingleDifferenceMethod {
-    Procedure code;
     const char* title;
     long double (*correctAlpha)(long double);
     long double (*dms)(int k, int nu, long double alpha, long double se, CriticalValues&);
@@ -85,18 +85,11 @@ long double LsdDms(int, int nu, long double alpha, long double se, CriticalValue
     return apinvteNoHalt(nu, 1 - alpha / 2) * std::sqrt(2.0L) * se;
 }
 
-const SingleDifferenceMethod kSingleDifference[] = {
-    {Procedure::Tukey, "   Teste Tukey para a FV ",
-     [](long double a) { return TukeyRange(UsualAlpha(a)); }, TukeyDms},
-    {Procedure::Bonferroni, "   Teste t (Bonferroni) para a FV ", UsualAlpha, BonferroniDms},
-    {Procedure::Lsd, "   Teste t (LSD) para a FV ", UsualAlpha, LsdDms},
-};
-
-const SingleDifferenceMethod* FindSingleDifference(int code) {
-    for (const auto& m : kSingleDifference)
-        if (static_cast<int>(m.code) == code) return &m;
-    return nullptr;
-}
+const SingleDifferenceMethod kTukey = {
+    "   Teste Tukey para a FV ", [](long double a) { return TukeyRange(UsualAlpha(a)); }, TukeyDms};
+const SingleDifferenceMethod kBonferroni = {"   Teste t (Bonferroni) para a FV ", UsualAlpha,
+                                            BonferroniDms};
+const SingleDifferenceMethod kLsd = {"   Teste t (LSD) para a FV ", UsualAlpha, LsdDms};
 
 std::vector<long double> Means(const std::vector<LevelMean>& levels) {
     std::vector<long double> y;
@@ -132,36 +125,86 @@ void SnkTest(MeansTest& t, CriticalValues& cv) {
     }
 }
 
+void RunSingleDifference(const SingleDifferenceMethod& method, MeansTest& t, long double alpha,
+                         CriticalValues& critical) {
+    const int k = static_cast<int>(t.means.size());
+    t.alpha = method.correctAlpha(alpha);
+    const long double se = t.StandardError();
+    // With fewer than two levels there is nothing to compare.
+    t.dms = t.error.gl > 0 && k >= 2 ? method.dms(k, t.error.gl, t.alpha, se, critical) : 0;
+    if (!std::isfinite(t.dms)) throw ProcedureError("diferença mínima significativa inválida");
+    t.tracos = SingleDifferenceGroups(Means(t.means), t.dms);
+}
+
+std::string SingleDifferenceHeading(const SingleDifferenceMethod& method, const MeansTest& t,
+                                    char sep) {
+    const std::string D = SeparatorLine();
+    return D + "\r\n" + method.title + t.variable + "\r\n" + D + "\r\n\r\n\r\n" +
+           "DMS: " + FormatG(t.dms, sep) + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D +
+           "\r\n\r\n\r\n";
+}
+
+void RunSnk(MeansTest& t, long double alpha, CriticalValues& critical) {
+    t.alpha = TukeyRange(alpha);
+    SnkTest(t, critical);
+}
+
+std::string SnkHeading(const MeansTest& t, char sep) {
+    const std::string D = SeparatorLine();
+    // Within a split analysis the heading has neither the title nor its closing line.
+    std::string s = D + "\r\n";
+    if (!t.inSplit) s += "Teste SNK para a FV " + t.variable + "\r\n";
+    s += "Médias" + std::string("                DMS ") + "\r\n" +
+         "  NMS: " + FormatG(t.alpha, sep) + "\r\n";
+    if (!t.inSplit) s += D + "\r\n";
+    for (const auto& [p, dms] : t.snk)
+        s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";
+    return s + D + "\r\n";
+}
+
+void RunScottKnott(MeansTest& t, long double alpha, CriticalValues&) {
+    t.alpha = alpha >= 1 || alpha <= 0 ? 0.05L : alpha;
+    (void)t.StandardError(); // a negative error mean square ends the option
+    t.tracos = ScottKnottGroups(Means(t.means), t.error.gl, t.error.qm / t.rh, t.alpha);
+}
+
+std::string ScottKnottHeading(const MeansTest& t, char sep) {
+    const std::string D = SeparatorLine();
+    std::string s;
+    if (!t.inSplit)
+        s += D + "\r\n" + "Teste Scott-Knott (1974) para a FV " + t.variable + "\r\n" + D + "\r\n";
+    return s + "\r\n  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n\r\n\r\n";
+}
+
+const MeansTestMethod* MethodOf(const MeansTest& t) {
+    const ProcedureRow* row = FindProcedure(t.procedure);
+    return row ? row->meansTest : nullptr;
+}
+
 } // namespace
+
+const MeansTestMethod kTukeyTest = {
+    [](MeansTest& t, long double a, CriticalValues& cv) { RunSingleDifference(kTukey, t, a, cv); },
+    [](const MeansTest& t, char sep) { return SingleDifferenceHeading(kTukey, t, sep); }, true};
+const MeansTestMethod kSnkTest = {RunSnk, SnkHeading, true};
+const MeansTestMethod kBonferroniTest = {
+    [](MeansTest& t, long double a, CriticalValues& cv) {
+        RunSingleDifference(kBonferroni, t, a, cv);
+    },
+    [](const MeansTest& t, char sep) { return SingleDifferenceHeading(kBonferroni, t, sep); },
+    true};
+const MeansTestMethod kLsdTest = {
+    [](MeansTest& t, long double a, CriticalValues& cv) { RunSingleDifference(kLsd, t, a, cv); },
+    [](const MeansTest& t, char sep) { return SingleDifferenceHeading(kLsd, t, sep); }, true};
+const MeansTestMethod kScottKnottTest = {RunScottKnott, ScottKnottHeading, false};
 
 void RunMeansTest(MeansTest& t, long double alpha, CriticalValues& critical) {
     // Every test of means measures differences in standard errors of the
     // error; without a usable error none of them exists.
     if (!t.error.AllowsTests()) throw ProcedureError(kErrorAllowsNoTests);
-    const int k = static_cast<int>(t.means.size());
-    if (const auto* method = FindSingleDifference(t.procedure)) {
-        t.alpha = method->correctAlpha(alpha);
-        const long double se = t.StandardError();
-        // With fewer than two levels there is nothing to compare.
-        t.dms = t.error.gl > 0 && k >= 2 ? method->dms(k, t.error.gl, t.alpha, se, critical) : 0;
-        if (!std::isfinite(t.dms)) throw ProcedureError("diferença mínima significativa inválida");
-        t.tracos = SingleDifferenceGroups(Means(t.means), t.dms);
-        return;
-    }
-    switch (static_cast<Procedure>(t.procedure)) {
-    case Procedure::Snk:
-        t.alpha = TukeyRange(alpha);
-        SnkTest(t, critical);
-        return;
-    case Procedure::ScottKnott: {
-        t.alpha = alpha >= 1 || alpha <= 0 ? 0.05L : alpha;
-        (void)t.StandardError(); // a negative error mean square ends the option
-        t.tracos = ScottKnottGroups(Means(t.means), t.error.gl, t.error.qm / t.rh, t.alpha);
-        return;
-    }
-    default:
-        throw ProcedureError("procedimento sem teste de médias");
-    }
+    const MeansTestMethod* method = MethodOf(t);
+    if (!method) throw ProcedureError("procedimento sem teste de médias");
+    method->run(t, alpha, critical);
 }
 
 std::string LevelLabel(const LevelValue& v, char decimalSeparator) {
@@ -170,32 +213,13 @@ std::string LevelLabel(const LevelValue& v, char decimalSeparator) {
 
 std::string RenderMeansTest(const MeansTest& t, char sep) {
     const std::string D = SeparatorLine();
-    std::string s;
-    if (const auto* method = FindSingleDifference(t.procedure)) {
-        s += D + "\r\n" + method->title + t.variable + "\r\n" + D + "\r\n\r\n\r\n";
-        s += "DMS: " + FormatG(t.dms, sep) + "  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D +
-             "\r\n\r\n\r\n";
-    } else if (t.procedure == static_cast<int>(Procedure::Snk)) {
-        // Within a split analysis the heading has neither the title nor its closing line.
-        s += D + "\r\n";
-        if (!t.inSplit) s += "Teste SNK para a FV " + t.variable + "\r\n";
-        s += "Médias" + std::string("                DMS ") + "\r\n" +
-             "  NMS: " + FormatG(t.alpha, sep) + "\r\n";
-        if (!t.inSplit) s += D + "\r\n";
-        for (const auto& [p, dms] : t.snk)
-            s += std::to_string(p) + "          " + FormatG(dms, sep) + "\r\n";
-        s += D + "\r\n";
-    } else if (t.procedure == static_cast<int>(Procedure::ScottKnott)) {
-        if (!t.inSplit)
-            s += D + "\r\n" + "Teste Scott-Knott (1974) para a FV " + t.variable + "\r\n" + D +
-                 "\r\n";
-        s += "\r\n  NMS: " + FormatG(t.alpha, sep) + "\r\n" + D + "\r\n\r\n\r\n";
-    }
+    const MeansTestMethod* method = MethodOf(t);
+    std::string s = method ? method->heading(t, sep) : std::string();
     s += "Média harmonica do número de repetições (r): " + FormatG(t.rh, sep) + "\r\n" +
          "Erro padrão: " + FormatG(t.StandardError(), sep) + "\r\n" + D + "\r\n\r\n\r\n";
     s +=
         "Tratamentos                             Médias      Resultados do teste \r\n" + D + "\r\n";
-    const bool scottKnott = t.procedure == static_cast<int>(Procedure::ScottKnott);
+    const bool blankColumns = method && method->blankColumnOutsideGroups;
     for (int i = 1; i <= static_cast<int>(t.means.size()); ++i) {
         const LevelMean& l = t.means[static_cast<size_t>(i - 1)];
         s += PadRight(Utf8Prefix(LevelLabel(l.value, sep), 30), 30) + " " + FormatF(l.mean, 16, 6) +
@@ -204,7 +228,7 @@ std::string RenderMeansTest(const MeansTest& t, char sep) {
             const auto [first, last] = t.tracos[g];
             if (first <= i && i <= last)
                 s += "a" + std::to_string(g + 1) + " ";
-            else if (!scottKnott)
+            else if (blankColumns)
                 s += "   ";
         }
         s += "\r\n";

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "anova/anova_data.h"
+#include "anova/anova_setup.h"
 #include "anova/error_validity.h"
 
 #include <map>
@@ -77,8 +78,8 @@ private:
 };
 
 struct MeansTest {
-    int procedure = 0;     // 1..5 (Procedure codes)
-    std::string variable;  // the field's name
+    Procedure procedure = Procedure::None; // a test of means
+    std::string variable;                  // the field's name
     bool inSplit = false;  // within a split analysis (SNK and Scott-Knott print no title)
     long double alpha = 0; // the level used (after its correction)
     ErrorRow error;
@@ -96,6 +97,21 @@ struct MeansTest {
 // y(j) <= y(i) + dms, added when it reaches beyond the previous group.
 std::vector<std::pair<int, int>> SingleDifferenceGroups(const std::vector<long double>& sorted,
                                                         long double dms);
+
+// What makes one test of means: how it finds its groups and how its report
+// block is headed. Each test is one row of the option registry
+// (anova/option_registry.h) pointing to one of these.
+struct MeansTestMethod {
+    // Fills alpha (the level after the test's correction), dms or snk, and
+    // tracos of a test whose means are sorted.
+    void (*run)(MeansTest& test, long double alpha, CriticalValues& critical);
+    // The report block's heading, down to the line before the harmonic mean.
+    std::string (*heading)(const MeansTest& test, char decimalSeparator);
+    // Whether a level outside a group leaves a blank column (all but
+    // Scott-Knott, whose groups do not overlap).
+    bool blankColumnOutsideGroups;
+};
+extern const MeansTestMethod kTukeyTest, kSnkTest, kBonferroniTest, kLsdTest, kScottKnottTest;
 
 // Runs the test of `test.procedure` on `test.means` (already sorted) with
 // `alpha` the option's level; fills alpha, dms/snk and tracos. Throws

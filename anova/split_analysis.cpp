@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/split_analysis.h"
 
+#include "anova/option_registry.h"
 #include "core/distributions.h"
 #include "core/report_format.h"
 
@@ -56,17 +57,6 @@ ErrorRow OptionErrorRow(const AnovaTable& t, int line, const ComplexVariance& cv
 
 namespace {
 
-const char* const kProcedureTitles[kProcedureCount] = {
-    "",
-    "Teste de Tukey para o \r\n",
-    "Teste de Student-Newman-Keuls para o \r\n",
-    "Teste de t de Student (Bonferroni) para o \r\n",
-    "Teste de t de Student (LSD) para o \r\n",
-    "Teste de Scott-Knott (1974) para o \r\n",
-    "Contraste entre médias para o \r\n",
-    "Análise de regressão para o \r\n",
-};
-
 // The probability of a group's F.
 long double GroupProbability(int gl, int nu, long double f) {
     if (nu < 1 || gl < 1) return 1e-6L;
@@ -114,7 +104,7 @@ SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long doubl
 
     // A regression on a text variable is refused once for the whole split.
     bool skipProcedure = false;
-    if (option.procedure == static_cast<int>(Procedure::Regression) && split.text) {
+    if (option.procedure == Procedure::Regression && split.text) {
         tools.prompter.Message(kQualitativeRegression);
         skipProcedure = true;
     }
@@ -243,9 +233,9 @@ std::string RenderSplitAnalysis(const SplitAnalysis& a, char sep) {
     }
     s += D + "\r\n\r\n" + legend + "\r\n\r\n";
 
-    const int code = a.procedure >= 0 && a.procedure < kProcedureCount ? a.procedure : 0;
+    const ProcedureRow* row = FindProcedure(a.procedure);
     for (const auto& g : a.groups) {
-        s += kProcedureTitles[code];
+        s += row ? row->splitTitle : "";
         s += "desdobramento de " + a.split + " dentro da codificação:" + "\r\n" + " " +
              std::to_string(g.number) + "\r\n" +
              "Obs. Identifique a codificação conforme valores apresentados anteriormente" + "\r\n";

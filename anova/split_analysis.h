@@ -68,7 +68,7 @@ struct SplitAnalysis {
     std::string line;                // the model line
     std::string split;               // S
     std::vector<std::string> others; // O1..Om
-    int procedure = 0;
+    Procedure procedure = Procedure::None;
     ErrorRow error;
     std::vector<SplitGroup> groups;
     // Not empty when the split analysis could not be completed: why.

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -148,7 +149,13 @@ std::optional<std::string> QtPrompter::AskText(const std::string& title, const s
 }
 
 std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool save) {
-    QFileDialog dialog(Parent(), Q(request.title), Q(request.startDirectory));
+    // Without a folder of its own the dialog starts in the folder used last
+    // in any file dialog, and in the user's home the first time: never in
+    // the program's folder, which the user may not be able to write to.
+    QString start = Q(request.startDirectory);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
+    QFileDialog dialog(Parent(), Q(request.title), start);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = QtFilterList(request.filters);
@@ -194,6 +201,7 @@ std::optional<FileChoice> QtPrompter::AskFile(const FileRequest& request, bool s
             Answer::Yes)
             break;
     }
+    lastFolder_ = QFileInfo(path).absolutePath();
     FileChoice choice;
     choice.path = S(path);
     choice.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));

@@ -28,6 +28,9 @@ public:
     // `fallbackParent` when none is active.
     explicit QtPrompter(QWidget* fallbackParent = nullptr) : fallback_(fallbackParent) {}
     void SetFallbackParent(QWidget* parent) { fallback_ = parent; }
+    // Where a file dialog without a start folder of its own opens: the
+    // folder of the last file chosen, or the user's home.
+    QString LastFolder() const { return lastFolder_; }
 
     Answer Message(const std::string& text, MessageKind kind, Buttons buttons,
                    const std::string& title) override;
@@ -40,6 +43,7 @@ private:
     QWidget* Parent() const;
     std::optional<FileChoice> AskFile(const FileRequest& request, bool save);
     QWidget* fallback_;
+    QString lastFolder_; // of the last file chosen in any file dialog
 };
 
 } // namespace quenda

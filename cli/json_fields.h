@@ -63,19 +63,28 @@ template <class Value> struct Choice {
 std::string ChoiceMessage(const std::string& where, const std::vector<const char*>& names,
                           const std::string& given);
 
-// The value whose name is the given text; an unknown text is refused with the
-// list of accepted names.
+// The row of `rows` whose name (`nameOf(row)`) is the given text, as
+// `valueOf(row)`; an unknown text is refused with the list of accepted names.
+template <class Rows, class NameOf, class ValueOf>
+auto ReadChoiceOf(const nlohmann::json& value, const Rows& rows, NameOf nameOf, ValueOf valueOf,
+                  const std::string& where) {
+    std::vector<const char*> names;
+    for (const auto& row : rows)
+        names.push_back(nameOf(row));
+    if (!value.is_string()) throw BadInput(ChoiceMessage(where, names, value.dump()));
+    const std::string& text = value.get_ref<const std::string&>();
+    for (const auto& row : rows)
+        if (text == nameOf(row)) return valueOf(row);
+    throw BadInput(ChoiceMessage(where, names, "\"" + text + "\""));
+}
+
+// The value whose name is the given text.
 template <class Value, size_t N>
 Value ReadChoice(const nlohmann::json& value, const Choice<Value> (&choices)[N],
                  const std::string& where) {
-    std::vector<const char*> names;
-    for (const auto& c : choices)
-        names.push_back(c.name);
-    if (!value.is_string()) throw BadInput(ChoiceMessage(where, names, value.dump()));
-    const std::string& text = value.get_ref<const std::string&>();
-    for (const auto& c : choices)
-        if (text == c.name) return c.value;
-    throw BadInput(ChoiceMessage(where, names, "\"" + text + "\""));
+    return ReadChoiceOf(
+        value, choices, [](const Choice<Value>& c) { return c.name; },
+        [](const Choice<Value>& c) { return c.value; }, where);
 }
 
 // The index of the table field named by the text.

@@ -2,6 +2,7 @@
 #include "cli/run_anova.h"
 
 #include "anova/anova_run.h"
+#include "anova/option_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,13 +37,17 @@ private:
     std::ostream& err_;
 };
 
-const Choice<int> kProcedures[] = {
-    {"none", 0}, {"tukey", 1},       {"snk", 2},       {"bonferroni", 3},
-    {"lsd", 4},  {"scott-knott", 5}, {"contrasts", 6}, {"regression", 7},
-};
+// The accepted names are the registry rows' command-line names.
+template <class Row>
+auto ReadRegistryName(const nlohmann::json& value, std::span<const Row> rows,
+                      const std::string& where) {
+    return ReadChoiceOf(
+        value, rows, [](const Row& r) { return r.cliName; }, [](const Row& r) { return r.code; },
+        where);
+}
 
-const Choice<int> kTransforms[] = {
-    {"sqrt", 1}, {"sqrt+0.5", 2}, {"sqrt+1", 3}, {"log10", 4}, {"ln", 5}};
+const Choice<SumsOfSquares> kSumsOfSquares[] = {{"sequential", SumsOfSquares::Sequential},
+                                                 {"type3", SumsOfSquares::TypeIII}};
 
 // Number of distinct values (levels) of a field of the table.
 int LevelCount(const DataTable& table, const std::string& name) {
@@ -73,9 +78,8 @@ ComplexVariance ComplexVarianceFromJson(const nlohmann::json& v, int numErros,
     }
     ComplexVariance cv;
     if (!CheckComplexVariance(x[0], x[1], x[2], x[3], numErros, cv))
-        throw BadInput(where +
-                       ": Favor alterar valores pois esses possuem erros (error_a e error_b são "
-                       "posições distintas entre os " +
+        throw BadInput(where + ": " + kComplexVarianceRefused +
+                       " (error_a e error_b são posições distintas entre os " +
                        std::to_string(numErros) + " erros da tabela, contadas de 1; k não é 0)");
     return cv;
 }
@@ -121,8 +125,8 @@ std::vector<int> TermsFromJson(const nlohmann::json& v, const std::string& where
             throw BadInput(w + ": o termo \"" + name + "\" já foi escolhido");
         codes.push_back(term->code);
     }
-    if (codes.empty() || static_cast<int>(codes.size()) > kMaxRegressionTerms)
-        throw BadInput(where + ": Modelo com mais de 10 parâmetros, ou sem parâmetro!");
+    if (const char* refusal = RegressionTermCountRefusal(static_cast<int>(codes.size())))
+        throw BadInput(where + ": " + refusal);
     std::sort(codes.begin(), codes.end());
     return codes;
 }
@@ -172,13 +176,11 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
                                    [&](const auto& l) { return l.text == line; });
             if (it == o.lines.end())
                 throw BadInput(where + ".line: \"" + line + "\" não é uma linha do modelo");
-            if (IsErrorLine(line))
-                throw BadInput(where +
-                               ": Essa fonte de variação é erro e não se pode fazer teste!");
-            if (static_cast<int>(it->options.size()) >= kMaxOptionsPerLine)
-                throw BadInput(where + ": Limite de opções para essa FV foi ultrapassado!");
+            if (const char* refusal = NewOptionRefusal(line, static_cast<int>(it->options.size())))
+                throw BadInput(where + ": " + refusal);
             LineOption opt;
-            opt.procedure = ReadChoice(opts[i]["procedure"], kProcedures, where + ".procedure");
+            opt.procedure =
+                ReadRegistryName(opts[i]["procedure"], ProcedureRows(), where + ".procedure");
             // Read as the dialog reads the same text: "0.05" is the extended
             // real nearest to 0.05.
             if (opts[i].contains("alpha")) opt.alpha = ReadReal(opts[i]["alpha"], where + ".alpha");
@@ -213,8 +215,8 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
             const std::string factor =
                 splits ? VariablesOfLine(line, fields).names[static_cast<size_t>(opt.split - 1)]
                        : line;
-            const bool contrasts = opt.procedure == static_cast<int>(Procedure::Contrasts);
-            const bool regression = opt.procedure == static_cast<int>(Procedure::Regression);
+            const bool contrasts = opt.procedure == Procedure::Contrasts;
+            const bool regression = opt.procedure == Procedure::Regression;
             if (contrasts != opts[i].contains("contrasts"))
                 throw BadInput(where + (contrasts ? ": a chave \"contrasts\" é obrigatória para "
                                                     "o procedimento \"contrasts\""
@@ -236,7 +238,7 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
     // ---- responses
     if (!spec.contains("responses")) throw BadInput("a chave \"responses\" é obrigatória");
     const auto& resp = ReadList(spec["responses"], "responses");
-    if (resp.empty()) throw BadInput("responses: Nenhuma variável foi selecionada!");
+    if (resp.empty()) throw BadInput(std::string("responses: ") + kNoResponseChosen);
     ResponseDialog chooser;
     chooser.Open(fieldInfo);
     for (size_t i = 0; i < resp.size(); ++i) {
@@ -253,12 +255,12 @@ AnovaOptions AnovaOptionsFromJson(const nlohmann::json& spec, const DataTable& t
         ResponseSetup r{name, {}};
         if (resp[i].contains("transforms")) {
             const auto& tr = ReadList(resp[i]["transforms"], where + ".transforms");
-            if (static_cast<int>(tr.size()) > kMaxTransformations)
-                throw BadInput(where +
-                               ".transforms: Limite de opções para essa FV foi ultrapassado!");
             for (size_t k = 0; k < tr.size(); ++k) {
+                if (const char* refusal = NewTransformationRefusal(static_cast<int>(k)))
+                    throw BadInput(where + ".transforms: " + refusal);
                 const std::string w = where + ".transforms[" + std::to_string(k) + "]";
-                r.transformations.push_back(ReadChoice(tr[k], kTransforms, w));
+                r.transformations.push_back(
+                    ReadRegistryName(tr[k], TransformationRows().subspan(1), w));
             }
         }
         o.responses.push_back(std::move(r));
@@ -271,6 +273,9 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
     StreamPrompter prompter(ctx.err);
     AnovaOptions options = AnovaOptionsFromJson(spec, table, dataFileName, prompter);
     options.decimalSeparator = ctx.decimalSeparator;
+    if (spec.contains("sums_of_squares"))
+        options.sumsOfSquares =
+            ReadChoice(spec["sums_of_squares"], kSumsOfSquares, "sums_of_squares");
     const AnovaResult result = quenda::RunAnova(table, options, prompter);
     if (result.abandoned) return 1;
     ctx.out << AnalysedFileText(options.fileName) << RenderAnova(result, options.decimalSeparator);
@@ -279,7 +284,8 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
 }
 
 int RunAnova(const nlohmann::json& spec, RunContext& ctx) {
-    RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses"}, "anova");
+    RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses", "sums_of_squares"},
+                     "anova");
     if (!spec.contains("data")) throw BadInput("a chave \"data\" é obrigatória");
     const std::string& data = ReadText(spec["data"], "data");
     const DataTable table = LoadDataForRun(data, ctx);

@@ -45,6 +45,7 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         {"estimation", &RunEstimation},
         {"hypothesis-test", &RunHypothesisTest},
         {"shapiro-wilk", &RunShapiroWilk},
+        {"kernel", &RunKernel},
         {"regression", &RunRegressionAnalysis},
         {"model-selection", &RunModelSelectionAnalysis},
         {"bootstrap", &RunBootstrapComparisons},

@@ -14,8 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <iosfwd>
 #include <string>
+
+namespace quenda {
+struct KernelResult;
+}
 
 namespace quenda::cli {
 
@@ -39,5 +44,12 @@ int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx);
 int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx);
 int RunBootstrapComparisons(const nlohmann::json& spec, RunContext& ctx);
 int RunPlan(const nlohmann::json& spec, RunContext& ctx);
+int RunKernel(const nlohmann::json& spec, RunContext& ctx);
+
+// Writes the chart of a kernel estimate to a PNG or SVG file; false and the
+// reason in `error` on failure. The program sets it when it is built with the
+// chart library; without it "chart" is refused.
+using KernelChartWriter = std::function<bool(const KernelResult&, const std::string& path, std::string& error)>;
+void SetKernelChartWriter(KernelChartWriter writer);
 
 } // namespace quenda::cli

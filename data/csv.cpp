@@ -6,6 +6,9 @@
 #include "data/table_file.h"
 #include "data/text_encoding.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace quenda {
@@ -14,12 +17,58 @@ namespace {
 
 constexpr std::uint64_t kMaxCsvBytes = 2ULL << 30;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
+}
 
 struct Item {
     std::string_view text;
     bool quoted = false;
 };
+
+// Bytes that end an unquoted item: the separator and the line ends.
+using StopTable = std::array<bool, 256>;
+StopTable MakeStopTable(char sep) {
+    StopTable t{};
+    t[static_cast<unsigned char>(sep)] = t['\r'] = t['\n'] = true;
+    return t;
+}
+
+// Powers of ten that a double holds exactly (10^22 is the last one).
+constexpr std::array<double, 16> kExactPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A number item as ParseNumberText reads it, with a shortcut for the plain
+// decimals that fill measurement files ("12,75", "-3.5", "1004"). With at most
+// 15 digits the digits form an integer m < 2^53 and the scale 10^k is exact,
+// so m / 10^k is one correctly rounded division: the same double the full
+// decimal conversion gives (Clinger, "How to read floating point numbers
+// accurately", PLDI 1990). Anything else (exponents, more digits, stray
+// characters) goes to ParseNumberText. `text` is already trimmed.
+std::optional<double> ReadNumberItem(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = -1;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+            if (fraction >= 0) ++fraction;
+        } else if ((c == ',' || c == '.') && fraction < 0) {
+            fraction = 0;
+        } else {
+            return ParseNumberText(text);
+        }
+    }
+    if (digits == 0 || digits > 15) return ParseNumberText(text);
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kExactPowersOfTen[static_cast<size_t>(fraction)];
+    return negative ? -v : v;
+}
 
 class CsvScanner {
 public:
@@ -34,7 +83,8 @@ public:
         int line = line_;
         while (p < s_.size()) {
             size_t q = p;
-            while (q < s_.size() && IsBlank(s_[q])) ++q;
+            while (q < s_.size() && IsBlank(s_[q]))
+                ++q;
             if (q >= s_.size()) {
                 pos_ = q;
                 return;
@@ -55,26 +105,33 @@ public:
         bool inQuotes = false, comma = false;
         for (size_t p = pos_; p < s_.size(); ++p) {
             char c = s_[p];
-            if (c == '"') inQuotes = !inQuotes;
-            else if (!inQuotes && (c == '\r' || c == '\n')) break;
-            else if (!inQuotes && c == ';') return ';';
-            else if (!inQuotes && c == ',') comma = true;
+            if (c == '"')
+                inQuotes = !inQuotes;
+            else if (!inQuotes && (c == '\r' || c == '\n'))
+                break;
+            else if (!inQuotes && c == ';')
+                return ';';
+            else if (!inQuotes && c == ',')
+                comma = true;
         }
         return comma ? ',' : ';';
     }
 
-    // Reads one record (one line, or more when quotes hold line breaks).
-    void ReadRecord(char sep, std::vector<Item>& items) {
-        items.clear();
+    // Reads one record (one line, or more when quotes hold line breaks) into
+    // the first slots of `items`, which only ever grows, and returns how many
+    // items the record has.
+    size_t ReadRecord(char sep, const StopTable& stop, std::vector<Item>& items) {
         owned_.Clear();
+        size_t n = 0;
         for (;;) {
-            items.push_back(ReadItem(sep));
+            if (n == items.size()) items.emplace_back();
+            items[n++] = ReadItem(sep, stop);
             if (pos_ < s_.size() && s_[pos_] == sep) {
                 ++pos_;
                 continue;
             }
             EndLine();
-            return;
+            return n;
         }
     }
 
@@ -90,17 +147,21 @@ private:
         ++line_;
     }
 
-    Item ReadItem(char sep) {
-        size_t start = pos_;
-        while (pos_ < s_.size() && IsBlank(s_[pos_])) ++pos_;
-        if (pos_ < s_.size() && s_[pos_] == '"') return ReadQuoted(sep);
-        pos_ = start;
-        while (pos_ < s_.size()) {
-            char c = s_[pos_];
-            if (c == sep || c == '\r' || c == '\n') break;
-            ++pos_;
+    Item ReadItem(char sep, const StopTable& stop) {
+        const size_t start = pos_;
+        const size_t size = s_.size();
+        const char* d = s_.data();
+        size_t p = pos_;
+        while (p < size && IsBlank(d[p]))
+            ++p;
+        if (p < size && d[p] == '"') {
+            pos_ = p;
+            return ReadQuoted(sep);
         }
-        return {TrimView(s_.substr(start, pos_ - start)), false};
+        while (p < size && !stop[static_cast<unsigned char>(d[p])])
+            ++p;
+        pos_ = p;
+        return {TrimView(s_.substr(start, p - start)), false};
     }
 
     Item ReadQuoted(char sep) {
@@ -160,9 +221,27 @@ private:
     CellTextPool owned_; // unescaped quoted items of the current record
 };
 
-std::string CampoName(int position) { return "Campo" + std::to_string(position); }
+std::string CampoName(int position) {
+    return "Campo" + std::to_string(position);
+}
 
 } // namespace
+
+// Records the text may hold: its line ends, for reserving the table's columns
+// once instead of growing them record by record.
+size_t CountLines(std::string_view text) {
+    size_t lf = 0, cr = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
+        ++lf;
+        ++p;
+    }
+    if (lf == 0)
+        for (char c : text)
+            cr += c == '\r';
+    return std::max(lf, cr) + 1;
+}
 
 std::optional<DataTable> ParseCsv(std::string_view bytes) {
     std::string storage;
@@ -172,31 +251,40 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
     if (scan.AtEnd()) return std::nullopt;
 
     const char sep = scan.DetectSeparator();
+    const StopTable stop = MakeStopTable(sep);
     std::vector<Item> items;
-    scan.ReadRecord(sep, items);
+    size_t count = scan.ReadRecord(sep, stop, items);
     std::vector<std::string> names;
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         std::string name(TrimView(items[i].text));
-        names.push_back(name.empty() ? UniqueName(CampoName(static_cast<int>(i) + 1), names) : name);
+        names.push_back(name.empty() ? UniqueName(CampoName(static_cast<int>(i) + 1), names)
+                                     : name);
     }
     ImportBuilder builder(std::move(names), CampoName);
+    const auto fields = static_cast<size_t>(std::max(1, builder.FieldCount()));
+    builder.Reserve(std::min(CountLines(text), static_cast<size_t>(kMaxImportCells) / fields));
 
+    // The cells of a record go to the builder as numbers already read when
+    // they read as one, so the builder does not read them again.
     std::vector<ImportCell> cells;
     while (!scan.AtEnd()) {
-        scan.ReadRecord(sep, items);
+        count = scan.ReadRecord(sep, stop, items);
         bool anyUnquoted = false;
-        for (const Item& it : items)
-            if (!it.quoted && !it.text.empty()) anyUnquoted = true;
-        cells.clear();
-        for (const Item& it : items) {
+        for (size_t i = 0; i < count; ++i)
+            if (!items[i].quoted && !items[i].text.empty()) anyUnquoted = true;
+        if (cells.size() < count) cells.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const Item& it = items[i];
             if (it.text.empty())
-                cells.push_back(ImportCell::Empty());
+                cells[i] = ImportCell::Empty();
             else if (it.quoted && anyUnquoted && it.text.find(sep) == std::string_view::npos)
-                cells.push_back(ImportCell::Text(it.text));
+                cells[i] = ImportCell::Text(it.text);
+            else if (auto v = ReadNumberItem(TrimView(it.text)))
+                cells[i] = ImportCell::Number(*v, it.text);
             else
-                cells.push_back(ImportCell::Plain(it.text));
+                cells[i] = ImportCell::Plain(it.text);
         }
-        builder.AddRow(cells);
+        builder.AddRow(std::span<const ImportCell>(cells.data(), count));
     }
     return builder.Finish();
 }
@@ -250,7 +338,8 @@ void AppendRecord(std::string& out, const DataTable& table, int r) {
 std::string CsvText(const DataTable& table) {
     std::string out;
     AppendHeader(out, table);
-    for (int r = 0; r < table.RecordCount(); ++r) AppendRecord(out, table, r);
+    for (int r = 0; r < table.RecordCount(); ++r)
+        AppendRecord(out, table, r);
     return out;
 }
 

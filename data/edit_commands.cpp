@@ -9,8 +9,10 @@
 #include "data/xlsx.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 namespace quenda {
@@ -111,7 +113,7 @@ bool CloseDocument(TableDocument& doc, Prompter& prompter, const std::string& st
 // ---------------------------------------------------------------- exchange
 
 std::vector<FileFilter> ImportFilters() {
-    return {{"Arquivo Excel (*.xlsx;*.xls;*.xlsb)", "*.xlsx;*.xls;*.xlsb"},
+    return {{"Arquivo Excel (*.xlsx;*.xls)", "*.xlsx;*.xls"},
             {"Arquivo ODS (LibreOffice) (*.ods)", "*.ods"},
             {"Arquivo CSV (*.csv)", "*.csv"},
             {"Todos os arquivos (*.*)", "*.*"}};
@@ -124,6 +126,46 @@ std::vector<FileFilter> ExportFilters() {
             {"Todos os arquivos (*.*)", "*.*"}};
 }
 
+namespace {
+
+enum class ImportReader { Excel = 0, Ods = 1, Csv = 2, None = 3 };
+
+// The reader that owns a file's extension (case ignored), or None.
+ImportReader ReaderOfExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".xlsx" || ext == ".xls" || ext == ".xlsb") return ImportReader::Excel;
+    if (ext == ".ods") return ImportReader::Ods;
+    if (ext == ".csv") return ImportReader::Csv;
+    return ImportReader::None;
+}
+
+// Reads with one reader; nullopt for an empty CSV (nothing to import).
+std::optional<DataTable> ReadWith(ImportReader reader, const std::string& path,
+                                  std::string& message) {
+    switch (reader) {
+    case ImportReader::Excel: {
+        DataTable t = ReadExcelFile(path);
+        message = "Importação de Excel concluída: " + std::to_string(t.RecordCount()) + " registros.";
+        return t;
+    }
+    case ImportReader::Ods: {
+        DataTable t = ReadOdsFile(path);
+        message = "ODS Importado!";
+        return t;
+    }
+    case ImportReader::Csv: {
+        auto csv = ReadCsvFile(path);
+        if (csv) message = "CSV Importado: " + std::to_string(csv->RecordCount()) + " registros.";
+        return csv;
+    }
+    case ImportReader::None: break;
+    }
+    throw TableFileError("tipo de arquivo não reconhecido; escolha um arquivo .xlsx, .xls, .ods ou .csv");
+}
+
+} // namespace
+
 CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
     FileRequest req;
     req.title = "Importar arquivo";
@@ -133,29 +175,33 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
     req.mustExist = true;
     auto choice = prompter.AskOpenFile(req);
     if (!choice) return {};
+    // The selected entry's reader is used where it works. Under "Todos os
+    // arquivos", or when that reader refuses a file whose extension belongs
+    // to another reader, the file's extension chooses.
+    const ImportReader byExtension = ReaderOfExtension(choice->path);
+    const ImportReader selected = choice->filterIndex >= 0 && choice->filterIndex < 3
+                                      ? static_cast<ImportReader>(choice->filterIndex)
+                                      : byExtension;
     CommandOutcome out;
     try {
-        DataTable t;
-        switch (choice->filterIndex) {
-        case 0:
-            t = ReadExcelFile(choice->path);
-            out.messages.push_back("Importação de Excel concluída: " + std::to_string(t.RecordCount()) +
-                                   " registros.");
-            break;
-        case 1:
-            t = ReadOdsFile(choice->path);
-            out.messages.push_back("ODS Importado!");
-            break;
-        case 2: {
-            auto csv = ReadCsvFile(choice->path);
-            if (!csv) return {}; // an empty file: nothing to import
-            t = std::move(*csv);
-            out.messages.push_back("CSV Importado: " + std::to_string(t.RecordCount()) + " registros.");
-            break;
+        std::optional<DataTable> t;
+        std::string message;
+        // The CSV reader takes any bytes as text and never refuses: a
+        // workbook picked under the CSV entry goes to its own reader.
+        const bool workbook = byExtension == ImportReader::Excel || byExtension == ImportReader::Ods;
+        if (selected == ImportReader::Csv && workbook) {
+            t = ReadWith(byExtension, choice->path, message);
+        } else {
+            try {
+                t = ReadWith(selected, choice->path, message);
+            } catch (const std::exception&) {
+                if (byExtension == selected || byExtension == ImportReader::None) throw;
+                t = ReadWith(byExtension, choice->path, message);
+            }
         }
-        default: return {};
-        }
-        out.edit = MakeReplaceTableEdit(std::move(t));
+        if (!t) return {}; // an empty file: nothing to import
+        out.messages.push_back(message);
+        out.edit = MakeReplaceTableEdit(std::move(*t));
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao importar: ") + e.what());
         return {};

@@ -45,8 +45,9 @@ struct CommandOutcome {
 
 // Applies an outcome: the edit, the file-name rule of imports, the save that
 // follows structural changes (only when the table has a file; an error shows
-// "Erro ao salvar tabela: ..."), then the messages. Used by the command line
-// and the tests; the desktop application does the same through its undo stack.
+// "Erro ao salvar tabela: ..."), then the messages. The desktop data window
+// takes the same steps in app/data/graph_form.cpp, with the edit pushed on
+// its undo stack.
 void ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter);
 
 // Writes the table to its file. With no file name it asks for one (a save

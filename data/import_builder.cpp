@@ -49,6 +49,10 @@ ImportBuilder::ImportBuilder(std::vector<std::string> names,
     for (auto& n : names) AddColumn(std::move(n));
 }
 
+void ImportBuilder::Reserve(size_t records) {
+    table_.Reserve(static_cast<int>(std::min<size_t>(records, INT_MAX - 1)));
+}
+
 void ImportBuilder::AddColumn(std::string name) {
     // Until its sample is seen a column is kept numeric; it holds only empty
     // cells then, so turning it into text later loses nothing.

@@ -74,6 +74,9 @@ public:
     // would pass kMaxImportCells cells.
     void AddRow(std::span<const ImportCell> cells, long long repeat = 1);
 
+    // Room for `records` records in the header's fields (an estimate is fine).
+    void Reserve(size_t records);
+
     int FieldCount() const { return table_.FieldCount(); }
     int RecordCount() const { return table_.RecordCount(); }
 

@@ -3,6 +3,7 @@
 
 #include "data/table_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,14 @@ bool IsValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
-        // Fast path over plain ASCII.
+        // Fast path over plain ASCII, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p >= end) break;
         if (*p < 0x80) {
             ++p;
             continue;
@@ -139,19 +147,24 @@ std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
     };
     std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "rb"));
     if (!f) throw TableFileError("não foi possível abrir o arquivo: " + std::string(std::strerror(errno)));
-    std::string data;
+    // Read straight into the result: one block of the file's size (plus one
+    // byte, to see the end), then more blocks if the file grew meanwhile.
+    constexpr std::uint64_t kBlock = std::uint64_t{1} << 22;
+    const std::uint64_t cap = maxBytes + 1;
     auto size = std::filesystem::file_size(path, ec);
-    if (!ec) {
-        if (size > maxBytes) throw TableFileError("o arquivo é grande demais para ser importado");
-        data.reserve(static_cast<size_t>(size));
+    if (!ec && size > maxBytes) throw TableFileError("o arquivo é grande demais para ser importado");
+    std::string data;
+    data.resize(static_cast<size_t>(std::min<std::uint64_t>(ec ? kBlock : size + 1, cap)));
+    size_t used = 0;
+    for (;;) {
+        const size_t want = data.size() - used;
+        const size_t got = std::fread(data.data() + used, 1, want, f.get());
+        used += got;
+        if (used > maxBytes) throw TableFileError("o arquivo é grande demais para ser importado");
+        if (got < want) break;
+        data.resize(static_cast<size_t>(std::min<std::uint64_t>(data.size() + kBlock, cap)));
     }
-    char buf[1 << 16];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        if (data.size() + got > maxBytes)
-            throw TableFileError("o arquivo é grande demais para ser importado");
-        data.append(buf, got);
-    }
+    data.resize(used);
     if (std::ferror(f.get()))
         throw TableFileError("erro ao ler o arquivo: " + std::string(std::strerror(errno)));
     return data;

@@ -15,6 +15,7 @@ packages=(
   libsqlite3-dev libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev libexpat1-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  desktop-file-utils   # the install test validates the desktop entry with it
   r-mathlib   # optional: R's math library as a test-only oracle (tests/distributions_oracle)
 )
 

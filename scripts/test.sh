@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything with the ci preset (assertions
+# on) and runs every test.
 #
 #   bash scripts/test.sh
 #   bash scripts/test.sh --check-install-list TOOL
@@ -8,8 +9,8 @@
 #       when the build used a system file that no listed package installs (CI does this)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-build_dir=build # where the ci preset builds
+# The ci preset's build folder (binaryDir in CMakePresets.json).
+BUILD_DIR=build-ci
 
 check_tool=""
 if [ $# -gt 0 ]; then
@@ -24,7 +25,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh ci
 if [ -n "$check_tool" ]; then
   # shellcheck disable=SC2046 # one package name per word
-  bash "$check_tool" "$build_dir" $(bash scripts/install-deps.sh --list)
+  bash "$check_tool" "$BUILD_DIR" $(bash scripts/install-deps.sh --list)
 fi
 export QT_QPA_PLATFORM=offscreen
-ctest --preset ci -j "$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"

@@ -66,6 +66,7 @@ void RunAnavaCommand(AppContext& ctx) {
     options.lines = optionsDialog.Logic().lines;
     options.responses = transformDialog.Logic().responses;
     options.decimalSeparator = ctx.DecimalSeparator();
+    options.sumsOfSquares = modelDialog.SumsChoice();
 
     // 6. The run, on the current table; the contrasts are typed as it goes.
     if (const DataTable* table = graph.Table1()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/anova/anova_dialogs.h"
 
+#include "anova/option_registry.h"
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
 #include "app/dialog_kit.h"
@@ -30,6 +31,7 @@ using ui::FillList;
 using ui::Label;
 using ui::LiteralAmpersands;
 using ui::Q;
+using ui::Radio;
 using ui::S;
 
 // ---- model dialog
@@ -88,6 +90,16 @@ TForm_modelo::TForm_modelo(Prompter& prompter, QWidget* parent)
     bottom->addWidget(bt_help);
     bottom->addWidget(Bt_fim);
     grid->addLayout(bottom, 1, 0, 1, 2);
+    // How an unbalanced design is summed; kept while the application runs.
+    Rb_sequenciais = Radio(Q("sequenciais (tipo I)"), this, "Rb_sequenciais");
+    Rb_tipo3 = Radio(Q("parciais (tipo III)"), this, "Rb_tipo3");
+    Rb_sequenciais->setChecked(true);
+    auto* sums = new QHBoxLayout;
+    sums->addWidget(Label("Dados desbalanceados: somas de quadrados", this));
+    sums->addWidget(Rb_sequenciais);
+    sums->addWidget(Rb_tipo3);
+    sums->addStretch();
+    grid->addLayout(sums, 2, 0, 1, 2);
 
     connect(Edit_FV, &QLineEdit::returnPressed, this, &TForm_modelo::Adicionar);
     connect(Edit_FV, &QLineEdit::textEdited, this,
@@ -141,6 +153,10 @@ TForm_modelo::TForm_modelo(AppContext& ctx, QWidget* parent)
     AppContext* context = &ctx;
     h.help = [context] { context->ShowHelp(); };
     SetTableHooks(std::move(h));
+}
+
+SumsOfSquares TForm_modelo::SumsChoice() const {
+    return Rb_tipo3->isChecked() ? SumsOfSquares::TypeIII : SumsOfSquares::Sequential;
 }
 
 void TForm_modelo::Prepare() {
@@ -323,8 +339,10 @@ TForm_Opcao::TForm_Opcao(Prompter& prompter, TForm_Var_Camp& complexDialog, QWid
     group_ = new QButtonGroup(this);
     auto* box = new QGroupBox(this);
     auto* boxLayout = new QVBoxLayout(box);
-    for (int code = 0; code < kProcedureCount; ++code) {
-        auto* r = new QRadioButton(LiteralAmpersands(ProcedureCaption(code)), box);
+    // The buttons' ids are the rows' positions in the registry.
+    const auto rows = ProcedureRows();
+    for (int code = 0; code < static_cast<int>(rows.size()); ++code) {
+        auto* r = new QRadioButton(LiteralAmpersands(rows[static_cast<size_t>(code)].caption), box);
         r->setObjectName(QStringLiteral("Rd_op%1").arg(code));
         group_->addButton(r, code);
         boxLayout->addWidget(r);
@@ -369,7 +387,7 @@ int TForm_Opcao::Exec(const std::string& line, LineKind kind,
 
 void TForm_Opcao::Ok() {
     if (!target_) return;
-    logic_.procedure = std::max(0, group_->checkedId());
+    logic_.procedure = ProcedureRows()[static_cast<size_t>(std::max(0, group_->checkedId()))].code;
     logic_.alphaText = S(Edit_alpha->text());
     const int selected =
         LB_var->currentItem() && LB_var->currentItem()->isSelected() ? LB_var->currentRow() : -1;
@@ -523,7 +541,7 @@ void AskRegressionTerms(std::vector<ModelLineSetup>& lines, TForm_Reg_OP_Fv& dia
     for (auto& line : lines) {
         if (KindOfLine(line.text) == LineKind::Error) continue;
         for (size_t o = 0; o < line.options.size(); ++o)
-            if (line.options[o].procedure == static_cast<int>(Procedure::Regression))
+            if (line.options[o].procedure == Procedure::Regression)
                 line.options[o].regressionTerms = dialog.Exec(line.text, static_cast<int>(o) + 1);
     }
 }
@@ -753,8 +771,11 @@ TForm_Op_VA::TForm_Op_VA(QWidget* parent) : QDialog(parent) {
     group_ = new QButtonGroup(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Lb_var);
-    for (int code = 0; code < kTransformationCount; ++code) {
-        auto* r = new QRadioButton(LiteralAmpersands(TransformationCaption(code)), this);
+    // The buttons' ids are the rows' positions in the registry.
+    const auto rows = TransformationRows();
+    for (int code = 0; code < static_cast<int>(rows.size()); ++code) {
+        auto* r =
+            new QRadioButton(LiteralAmpersands(rows[static_cast<size_t>(code)].caption), this);
         r->setObjectName(QStringLiteral("Rd_tr%1").arg(code));
         group_->addButton(r, code);
         layout->addWidget(r);
@@ -823,7 +844,7 @@ void TForm_Sel_Transf::ClickVariable(int row) {
     if (!logic_.Click(row, prompter_)) return;
     const int code = choice_.Exec(logic_.responses[static_cast<size_t>(row)].name);
     // Closed without "Ok": the slot stays counted and adds no analysis.
-    if (code >= 0) logic_.Choose(row, code);
+    if (code >= 0) logic_.Choose(row, TransformationRows()[static_cast<size_t>(code)].code);
 }
 
 bool TForm_Sel_Transf::eventFilter(QObject* o, QEvent* e) {

@@ -72,6 +72,8 @@ public:
 
     ModelDialog& Logic() { return logic_; }
     const std::string& ReportText() const { return report_; }
+    // Sums of squares of an unbalanced design, as chosen below the model.
+    SumsOfSquares SumsChoice() const;
 
     QLineEdit* Edit_FV;
     QListWidget* LB_Anova;
@@ -79,6 +81,7 @@ public:
     QLabel* Lb_Doub_Clik;
     QPushButton *Butt_add, *Btn_Remove, *Bt_limp, *Btn_erro, *Butt_Ast, *Btt_Par_ab, *Butt_p_fechar,
         *Bt_Ab_Arq, *But_fechar, *bt_help, *Bt_fim;
+    QRadioButton *Rb_sequenciais, *Rb_tipo3;
 
 public slots:
     void Adicionar();
@@ -145,7 +148,7 @@ public:
     QLabel* Lb_split;
     QListWidget* LB_var;
     QLineEdit* Edit_alpha;
-    std::vector<QRadioButton*> procedures; // by code
+    std::vector<QRadioButton*> procedures; // in registry order
     QPushButton* Bt_Ok;
 
 public slots:

@@ -41,7 +41,8 @@ private:
     std::unique_ptr<TableEdit> edit_;
 };
 
-std::string StartDir() { return S(TGraphForm::ExecutableFolder()); }
+// Empty: the file dialog opens in the folder used last, or at home.
+std::string StartDir() { return {}; }
 
 } // namespace
 
@@ -76,6 +77,8 @@ void ImportarCommand(TGraphForm& form) {
     // the table open before is never overwritten with it.
     form.OpenTable(std::move(imported), QString());
     form.SetModified(true);
+    // Editable at once, like a table opened from its file.
+    form.SetEditingMode(true);
     for (const auto& m : outcome.messages) form.prompter().Inform(m);
 }
 

@@ -62,7 +62,8 @@ TGraphForm::TGraphForm(Prompter& prompter, QWidget* parent) : QDialog(parent), p
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(860, 560);
-    lastOpenDir_ = ExecutableFolder();
+    // Empty: the file dialogs open in the folder used last, or at home.
+    lastOpenDir_.clear();
 
     undo_ = new QUndoStack(this);
     model_ = new DataTableModel(this);
@@ -112,6 +113,10 @@ void TGraphForm::BuildMenus(QMenuBar* bar) {
             [this] { Abrir(); });
     connect(arquivo->addAction(QStringLiteral("&Criar")), &QAction::triggered, this,
             [this] { Criar(); });
+    QAction* salvar = arquivo->addAction(QStringLiteral("&Salvar"));
+    salvar->setObjectName(QStringLiteral("ArquivoSalvar"));
+    salvar->setShortcut(QKeySequence::Save);
+    connect(salvar, &QAction::triggered, this, [this] { Salvar(); });
     connect(arquivo->addAction(QStringLiteral("&Salvar Como")), &QAction::triggered, this,
             [this] { SalvarComo(); });
     connect(arquivo->addAction(QStringLiteral("&Fechar")), &QAction::triggered, this,
@@ -322,7 +327,7 @@ void TGraphForm::CreateNewTable() {
     request.filters = ParseFileFilters(kCreateFilter);
     request.selectedFilter = 0;
     request.defaultExtension = "fdt";
-    request.startDirectory = S(ExecutableFolder());
+    request.startDirectory.clear(); // the folder used last, or home
     // The new table's file is written at once: an existing data file chosen
     // here would be replaced by an empty table, so ask first.
     request.confirmOverwrite = true;
@@ -396,6 +401,14 @@ void TGraphForm::Criar() {
     if (Active()) SetEditingMode(true);
 }
 
+bool TGraphForm::Salvar() {
+    if (!table_) return false;
+    grid_->CommitEdit();
+    // A table with a file is written to it; one without (an import) asks
+    // for a name first and keeps that file afterwards.
+    return SaveBeforeClosing();
+}
+
 void TGraphForm::SalvarComo() {
     if (!table_) return;
     grid_->CommitEdit();
@@ -467,7 +480,7 @@ void TGraphForm::Deletar() {
     request.title = "Selecione o arquivo para deletar";
     request.filters = ParseFileFilters(kCreateFilter);
     request.selectedFilter = 3;
-    request.startDirectory = S(ExecutableFolder());
+    request.startDirectory.clear(); // the folder used last, or home
     request.mustExist = true;
     const auto choice = prompter_.AskOpenFile(request);
     if (!choice) return;

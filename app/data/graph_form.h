@@ -78,6 +78,7 @@ public:
     // ---- the window's menu commands
     void Abrir();
     void Criar();
+    bool Salvar(); // false when nothing was saved (no table, cancelled, failed)
     void SalvarComo();
     void Fechar();
     void Deletar();

@@ -341,7 +341,17 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
         obs_->Prepare(t ? t->RecordCount() : -1);
         obs_->exec();
     });
-    showChart_ = [this](const HistogramData& chart) { HistogramaPol().Exec(chart); };
+    showChart_ = [this](const HistogramData& chart) { ShowChartBesideReport(chart); };
+}
+
+void TProcDesc::ShowChartBesideReport(const HistogramData& chart) {
+    // One window per chart, closed by the user whenever convenient.
+    auto* window = new THistogramaPol(ctx_.prompter(), THistogramaPol::Kind::Classes, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setModal(false);
+    window->Prepare(chart);
+    window->show();
+    charts_.emplace_back(window);
 }
 
 THistogramaPol& TProcDesc::HistogramaPol() {
@@ -405,14 +415,15 @@ void TProcDesc::ExecutaAnalise() {
     TFormNotaRich& staging = ctx_.FormNotaRich();
     staging.Limpa();
     const DataTable* table = ctx_.GraphForm().Table1();
+    std::vector<HistogramData> charts;
     if (table && !o.variables.empty()) {
         const DescriptiveResult result = RunDescriptive(*table, o, ctx_.prompter());
         staging.AcrescentaTexto(RenderDescriptive(result));
-        if (result.histogram && showChart_) {
+        if (result.histogram) {
             for (const SampleAnalysis& s : result.samples) {
                 if (!s.frequencies) continue;
-                showChart_(HistogramOf(*s.frequencies, s.ChartTitle(), result.normalCurve, s.basic.mean,
-                                       s.basic.sd));
+                charts.push_back(HistogramOf(*s.frequencies, s.ChartTitle(), result.normalCurve,
+                                             s.basic.mean, s.basic.sd));
             }
         }
     }
@@ -424,6 +435,13 @@ void TProcDesc::ExecutaAnalise() {
     window->SetAlterado(false);
     windows_.emplace_back(window);
     TransfereRelatorio(staging, *window);
+    // The report comes first and the charts open beside it, without
+    // blocking it: a chart that waited modally in front of the report hid
+    // the result of the analysis until it was closed.
+    if (showChart_)
+        for (const HistogramData& chart : charts) showChart_(chart);
+    window->raise();
+    window->activateWindow();
 }
 
 // ---------------------------------------------------------------- typing a sample

@@ -177,6 +177,8 @@ public:
     TEscolhaVar& EscolhaVar() { return *escolha_; }
     TObsSel& ObsSel() { return *obs_; }
     THistogramaPol& HistogramaPol();
+    // The chart windows shown beside the report, non-modal; closed ones drop out.
+    std::vector<QPointer<THistogramaPol>> ChartWindows() const { return charts_; }
 
 public slots:
     void AbrirArquivo();
@@ -196,6 +198,8 @@ private:
     TEscolhaVar* escolha_;
     TObsSel* obs_;
     THistogramaPol* chart_ = nullptr;
+    std::vector<QPointer<THistogramaPol>> charts_;
+    void ShowChartBesideReport(const HistogramData& chart);
     std::function<void(const HistogramData&)> showChart_;
     int counter_ = 0;
     std::vector<QPointer<TFormNotaRich>> windows_;

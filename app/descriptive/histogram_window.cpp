@@ -9,26 +9,17 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QColorDialog>
-#include <QFileInfo>
-#include <QFontDialog>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -197,21 +188,7 @@ THistogramaPol::THistogramaPol(Prompter& prompter, Kind kind, QWidget* parent)
         axisX_->setLabelsFont(f);
     });
 
-    dialogs_.color = [this](const QColor& initial, const QString& title) -> std::optional<QColor> {
-        const QColor c = QColorDialog::getColor(initial, this, title);
-        if (!c.isValid()) return std::nullopt;
-        return c;
-    };
-    dialogs_.font = [this](const QFont& initial) -> std::optional<QFont> {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, this);
-        if (!ok) return std::nullopt;
-        return f;
-    };
-    dialogs_.printer = [this](QPrinter& printer) {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    dialogs_ = StandardChartDialogs(this);
 }
 
 void THistogramaPol::Prepare(const HistogramData& chart) {
@@ -397,15 +374,7 @@ void THistogramaPol::Gradiente() {
         chart_->setBackgroundBrush(Qt::white);
         return;
     }
-    prompter_.Message("Escolha a cor inicial do gradiente");
-    const auto first = ChooseColor(Qt::white, Q("Escolha a cor inicial do gradiente"));
-    prompter_.Message("Escolha a cor final do gradiente");
-    const auto last = ChooseColor(Qt::lightGray, Q("Escolha a cor final do gradiente"));
-    QLinearGradient g(0, 0, 0, 1);
-    g.setCoordinateMode(QGradient::ObjectBoundingMode);
-    g.setColorAt(0, first.value_or(Qt::white));
-    g.setColorAt(1, last.value_or(Qt::lightGray));
-    chart_->setBackgroundBrush(g);
+    chart_->setBackgroundBrush(AskGradientBrush(prompter_, dialogs_));
     gradient_ = true;
 }
 
@@ -438,8 +407,7 @@ void THistogramaPol::AlternaY() {
 }
 
 void THistogramaPol::RotacionaXLabels() {
-    bottomLabelAngle_ += 45;
-    if (bottomLabelAngle_ >= 360) bottomLabelAngle_ = 0;
+    bottomLabelAngle_ = NextLabelAngle(bottomLabelAngle_);
     axisX_->setLabelsAngle(-bottomLabelAngle_);
 }
 
@@ -475,51 +443,10 @@ void THistogramaPol::Imprimir() {
     painter.end();
 }
 
-void THistogramaPol::CopiaParaAreaDeTransferencia() { QGuiApplication::clipboard()->setPixmap(view_->grab()); }
+void THistogramaPol::CopiaParaAreaDeTransferencia() { CopyChartToClipboard(*view_); }
 
-void THistogramaPol::Salvar() {
-    const Answer a = prompter_.Message("Para salvar no formato Bitmap tecle <yes> - para Metafile tecle <no>",
-                                       MessageKind::Confirmation, Buttons::YesNo);
-    const bool bitmap = a == Answer::Yes;
-    FileRequest request;
-    request.title = "Salvar gráfico";
-    request.filters = {bitmap ? FileFilter{"Bitmap (*.png)", "*.png"} : FileFilter{"Metafile (*.svg)", "*.svg"}};
-    request.defaultExtension = bitmap ? "png" : "svg";
-    request.confirmOverwrite = true;
-    auto choice = prompter_.AskSaveFile(request);
-    if (!choice) return;
-    QString path = Q(choice->path);
-    if (QFileInfo(path).suffix().isEmpty()) path += bitmap ? Q(".png") : Q(".svg");
-    SaveChart(path);
-}
+void THistogramaPol::Salvar() { SaveChartAs(prompter_, *view_); }
 
-bool THistogramaPol::SaveChart(const QString& path) {
-    const bool svg = QFileInfo(path).suffix().compare(Q("svg"), Qt::CaseInsensitive) == 0;
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        if (svg) {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&file);
-            generator.setSize(view_->size());
-            generator.setViewBox(QRect(QPoint(0, 0), view_->size()));
-            generator.setTitle(chart_->title());
-            QPainter painter;
-            ok = painter.begin(&generator);
-            if (ok) {
-                view_->render(&painter);
-                painter.end();
-            }
-        } else {
-            ok = view_->grab().save(&file, "PNG");
-        }
-    }
-    if (ok) ok = file.commit();
-    if (!ok) {
-        prompter_.Message("Erro ao salvar: " + ui::S(file.errorString().isEmpty() ? path : file.errorString()),
-                          MessageKind::Error);
-    }
-    return ok;
-}
+bool THistogramaPol::SaveChart(const QString& path) { return SaveChartView(prompter_, *view_, path); }
 
 } // namespace quenda

@@ -14,6 +14,7 @@
 // sample (Form_est_Desc_graf, "Estatística descritiva").
 #pragma once
 
+#include "app/charts/chart_controls.h"
 #include "core/prompter.h"
 #include "descriptive/sample_stats.h"
 #include "descriptive/typed_sample.h"
@@ -53,22 +54,15 @@ struct HistogramData {
     int classes = 0;                  // k
 };
 
-// The histogram and polygon of a frequency table (Part of the descriptive
-// statistics' chart): frequencies in per cent.
+// The histogram and polygon of the descriptive statistics' frequency table:
+// the class midpoints with the frequencies in per cent, and the fitted normal
+// curve when asked for.
 HistogramData HistogramOf(const FrequencyTable& t, const std::string& title, bool normalCurve,
                           long double mean, long double sd);
 
 // The chart of a typed sample: the class counts, with an empty class on
 // either side.
 HistogramData TypedHistogramOf(const TypedSampleResult& r);
-
-// The modal dialogs the window opens; tests replace them.
-struct ChartDialogs {
-    std::function<std::optional<QColor>(const QColor& initial, const QString& title)> color;
-    std::function<std::optional<QFont>(const QFont& initial)> font;
-    // Prepares the printer (the print dialog); false cancels the printing.
-    std::function<bool(QPrinter& printer)> printer;
-};
 
 class THistogramaPol : public QDialog {
     Q_OBJECT

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/kernel/kernel_commands.h"
 
-#include "app/analysis_not_available.h"
+#include "app/app_context.h"
+#include "app/kernel/kernel_windows.h"
 
 namespace quenda {
 
 void RunEstimadorKernelCommand(AppContext& ctx) {
-    // The estimator's first dialog is not built yet. Its report will go into
-    // the editor window ctx.Relat().
-    ShowAnalysisNotAvailable(ctx);
+    ctx.Single<TKern_form1>().exec();
 }
 
 } // namespace quenda

@@ -67,7 +67,10 @@ std::vector<int> TSW01::Selecionados() const {
 namespace {
 
 // Ends an event loop when the watched window is hidden (closing a report
-// window only hides it) or destroyed.
+// window only hides it) or destroyed. Minimizing also sends a hide event,
+// but a spontaneous one from the window system while the widget stays
+// visible: the loop must go on, or the window would be left application
+// modal with nobody to restore its modality.
 class HideWatcher : public QObject {
 public:
     HideWatcher(QWidget& w, QEventLoop& loop) : loop_(loop) {
@@ -77,7 +80,7 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Hide) loop_.quit();
+        if (e->type() == QEvent::Hide && !static_cast<QWidget*>(o)->isVisible()) loop_.quit();
         return QObject::eventFilter(o, e);
     }
 

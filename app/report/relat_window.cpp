@@ -407,7 +407,6 @@ void Trelat::FileOpen() {
     if (!CheckFileSave()) return;
     FileRequest request;
     request.filters = ParseFileFilters(S(Filters()));
-    request.startDirectory = S(QCoreApplication::applicationDirPath());
     request.mustExist = true;
     const auto choice = prompter_.AskOpenFile(request);
     if (!choice) return;
@@ -448,7 +447,6 @@ bool Trelat::FileSave() {
 bool Trelat::FileSaveAs() {
     FileRequest request;
     request.filters = ParseFileFilters(S(Filters()));
-    request.startDirectory = S(QCoreApplication::applicationDirPath());
     request.fileName = fileName_ == kUntitled ? std::string() : S(fileName_);
     request.defaultExtension = "rtf";
     request.confirmOverwrite = false; // asked below, with this window's words

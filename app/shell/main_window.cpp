@@ -164,7 +164,13 @@ void TQuenda1::Relatorio() {
 }
 
 QString TQuenda1::HelpFilePath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/quenda.html");
+    // Beside the program in a build tree; under share/quenda once installed.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + QStringLiteral("/quenda.html");
+    const QString installed = dir + QStringLiteral("/../share/quenda/quenda.html");
+    if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
+        return QFileInfo(installed).canonicalFilePath();
+    return beside;
 }
 
 void TQuenda1::Conteudo() {
@@ -191,14 +197,32 @@ void TQuenda1::SobreQuenda() {
 }
 
 void TQuenda1::closeEvent(QCloseEvent* event) {
+    // Each open report window with unsaved changes asks first, as closing
+    // it would; Cancel keeps the application running. They come before the
+    // data table because answering No there closes the table at once.
+    std::vector<TFormNotaRich*> reports{formNotaRich_};
+    for (const auto& window : analysisWindows_)
+        if (window) reports.push_back(window.data());
+    for (TFormNotaRich* report : reports) {
+        if (!report->isVisible() || !report->Alterado()) continue;
+        report->raise();
+        if (!report->PerguntaSalvar()) {
+            event->ignore();
+            return;
+        }
+    }
+    if (relat_->isVisible() && !relat_->CheckFileSave()) {
+        event->ignore();
+        return;
+    }
     // Unsaved edits of the data table are not dropped without a question
     // (Cancel keeps the application running).
     if (!graphForm_->CloseTableWithPrompt()) {
         event->ignore();
         return;
     }
-    // Closing the main window ends the application; the report windows go
-    // with it and none of them asks to save.
+    // Every question has been answered: the report windows close without
+    // asking again.
     TFormNotaRich::SetApplicationEnding(true);
     relat_->SetApplicationEnding(true);
     event->accept();

@@ -108,7 +108,8 @@ TEST_F(CliAnova, BadInputIsAClearError) {
          "Fontes de variação com digitação errada"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
              "options": [{"line": "TRAT", "procedure": "duncan"}]})",
-         "procedure deve ser \"none\", \"tukey\", \"snk\", \"bonferroni\", \"lsd\", \"scott-knott\", \"contrasts\" ou \"regression\", não \"duncan\""},
+         "procedure deve ser \"none\", \"tukey\", \"snk\", \"bonferroni\", \"lsd\", "
+         "\"scott-knott\", \"contrasts\" ou \"regression\", não \"duncan\""},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
              "options": [{"line": "TRAT", "procedure": "tukey", "nivel": 0.05}]})",
          "chave desconhecida \"nivel\""},
@@ -147,12 +148,16 @@ TEST_F(CliAnova, BadInputIsAClearError) {
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "W"}]})",
          "\"W\" não é um campo da tabela"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y", "transforms": ["log"]}]})",
-         "transforms[0] deve ser \"sqrt\", \"sqrt+0.5\", \"sqrt+1\", \"log10\" ou \"ln\", não \"log\""},
+         "transforms[0] deve ser \"sqrt\", \"sqrt+0.5\", \"sqrt+1\", \"log10\" ou \"ln\", não "
+         "\"log\""},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
              "responses": [{"name": "Y", "transforms": ["ln", "ln", "ln", "ln", "ln", "ln"]}]})",
          "Limite de opções para essa FV foi ultrapassado!"},
         {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y", "peso": 1}]})",
          "chave desconhecida \"peso\""},
+        {R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"], "responses": [{"name": "Y"}],
+             "sums_of_squares": "type2"})",
+         "sums_of_squares deve ser \"sequential\" ou \"type3\", não \"type2\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.json), 2) << c.json;

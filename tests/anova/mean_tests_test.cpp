@@ -36,7 +36,7 @@ std::vector<LevelMean> Levels(const std::vector<long double>& means, long double
 MeansTest MakeTest(int procedure, const std::vector<long double>& means, int nu, long double qm,
                    long double rh = 1) {
     MeansTest t;
-    t.procedure = procedure;
+    t.procedure = static_cast<Procedure>(procedure);
     t.variable = "TRAT";
     t.means = Levels(means);
     t.error = {nu, qm * nu, qm};
@@ -274,22 +274,21 @@ TEST(MeansOnTheRun, CompletelyRandomizedExampleUnderTukey) {
 }
 
 TEST(MeansOnTheRun, AFailedProcedureSkipsOnlyItsOption) {
-    // A and B confounded: the classical residual is 82 - 81 - 81 = -80 on one
-    // degree of freedom, so no test can use it; the table is still printed,
-    // with its note, and the next option runs.
-    const auto table = test::MakeTable({test::Num("A", {1, 1, 2, 2}), test::Num("B", {1, 1, 2, 2}),
-                                        test::Num("Y", {1, 2, 10, 11})});
+    // One record per level: the residual has no mean square, so the
+    // contrasts have no variance and fail; the table is still printed and the
+    // next option (Tukey) runs.
+    const auto table = test::MakeTable({test::Num("A", {1, 2, 3}), test::Num("Y", {1, 2, 10})});
     ScriptedPrompter p;
     const auto r =
-        RunAnova(table, test::MakeOptions({"A", "B"}, "Y", {{"A", 1}, {"A", 0}, {"A", 5}}), p);
+        RunAnova(table, test::MakeOptions({"A"}, "Y", {{"A", 6}, {"A", 0}, {"A", 1}}), p);
     ASSERT_EQ(r.analyses.size(), 1u);
-    EXPECT_NEAR(static_cast<double>(r.analyses[0].table.rows[2].sq), -80, 1e-12);
-    EXPECT_TRUE(r.analyses[0].table.unbalanced);
-    EXPECT_TRUE(r.analyses[0].procedures.empty());
+    EXPECT_EQ(r.analyses[0].table.rows[1].gl, 0);
+    ASSERT_EQ(r.analyses[0].procedures.size(), 1u);
+    EXPECT_EQ(r.analyses[0].procedures[0].option, 2);
     const std::string failed =
         "Algum problema foi detectado com os seus dados!\rIsso pode causar erros (somas de "
         "quadrados negativas), na ANAVA!";
-    EXPECT_EQ(p.Messages(), (std::vector<std::string>{failed, failed}));
+    EXPECT_EQ(p.Messages(), (std::vector<std::string>{failed}));
     EXPECT_NE(RenderAnova(r, '.').find("TABELA DE ANÁLISE DE VARIÂNCIA"), std::string::npos);
 }
 

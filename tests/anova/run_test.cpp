@@ -5,6 +5,7 @@
 // independence of the report from the order of the records.
 #include "test_tables.h"
 
+#include "anova/option_registry.h"
 #include "core/report_format.h"
 
 #include <gtest/gtest.h>
@@ -250,9 +251,8 @@ TEST(Balance, ProportionalFrequencies) {
         ASSERT_EQ(r.analyses.size(), 1u) << c.what;
         EXPECT_EQ(r.analyses[0].table.unbalanced, c.unbalanced) << c.what;
         const std::string text = RenderAnova(r, '.');
-        EXPECT_EQ(text.find("\r\nObs.: delineamento desbalanceado; somas de quadrados calculadas "
-                            "pelo método para "
-                            "dados balanceados.\r\n") != std::string::npos,
+        EXPECT_EQ(text.find("\r\nObs.: delineamento desbalanceado; somas de quadrados sequenciais "
+                            "(tipo I) por mínimos quadrados.\r\n") != std::string::npos,
                   c.unbalanced)
             << c.what;
     }
@@ -266,8 +266,8 @@ TEST(Transformations, IllegalValuesSkipOnlyThatAnalysis) {
     const auto r = RunAnova(t, MakeOptions({"T"}, "Y", {}, {4, 5, 1}), p);
     EXPECT_EQ(p.Messages(), (std::vector<std::string>{kIllegal, kIllegal}));
     ASSERT_EQ(r.analyses.size(), 2u);
-    EXPECT_EQ(r.analyses[0].transformation, 0);
-    EXPECT_EQ(r.analyses[1].transformation, 1);
+    EXPECT_EQ(r.analyses[0].transformation, Transformation::None);
+    EXPECT_EQ(r.analyses[1].transformation, Transformation::Sqrt);
     // sqrt: 0, 1, 2, 3; level means 0.5 and 2.5, SS = 4.
     EXPECT_NEAR(static_cast<double>(r.analyses[1].table.rows[0].sq), 4, 1e-15);
     const std::string text = RenderAnova(r, '.');
@@ -278,17 +278,18 @@ TEST(Transformations, IllegalValuesSkipOnlyThatAnalysis) {
 }
 
 TEST(Transformations, Values) {
-    EXPECT_EQ(*Transforma(0, -3), -3);
-    EXPECT_EQ(*Transforma(1, 16), 4);
-    EXPECT_FALSE(Transforma(1, -1e-30L));
-    EXPECT_EQ(*Transforma(2, -0.5L), 0);
-    EXPECT_FALSE(Transforma(2, -0.51L));
-    EXPECT_EQ(*Transforma(3, 3), 2);
-    EXPECT_FALSE(Transforma(3, -1.01L));
-    EXPECT_NEAR(static_cast<double>(*Transforma(4, 1000)), 3, 1e-18);
-    EXPECT_FALSE(Transforma(4, 0));
-    EXPECT_NEAR(static_cast<double>(*Transforma(5, std::exp(2.0L))), 2, 1e-18);
-    EXPECT_FALSE(Transforma(5, -1));
+    using T = Transformation;
+    EXPECT_EQ(*Transforma(T::None, -3), -3);
+    EXPECT_EQ(*Transforma(T::Sqrt, 16), 4);
+    EXPECT_FALSE(Transforma(T::Sqrt, -1e-30L));
+    EXPECT_EQ(*Transforma(T::SqrtHalf, -0.5L), 0);
+    EXPECT_FALSE(Transforma(T::SqrtHalf, -0.51L));
+    EXPECT_EQ(*Transforma(T::SqrtOne, 3), 2);
+    EXPECT_FALSE(Transforma(T::SqrtOne, -1.01L));
+    EXPECT_NEAR(static_cast<double>(*Transforma(T::Log10, 1000)), 3, 1e-18);
+    EXPECT_FALSE(Transforma(T::Log10, 0));
+    EXPECT_NEAR(static_cast<double>(*Transforma(T::Ln, std::exp(2.0L))), 2, 1e-18);
+    EXPECT_FALSE(Transforma(T::Ln, -1));
 }
 
 TEST(RunChecks, TooManyFieldsAndUnknownVariables) {

@@ -3,8 +3,11 @@
 // The set-up dialogs' rules through the prompter: option limits, the option
 // dialog's level and split, response variables, transformations.
 #include "anova/anova_setup.h"
+#include "anova/option_registry.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace quenda {
 namespace {
@@ -38,11 +41,11 @@ TEST(OptionDialog, LevelAndProcedure) {
     EXPECT_FALSE(dlg.Show("A", LineKind::MainEffect, {}, 2, p));
     EXPECT_EQ(dlg.FvLabel(), "FV: A");
     EXPECT_FALSE(dlg.AsksSplit());
-    dlg.procedure = 1;
+    dlg.procedure = Procedure::Tukey;
     dlg.alphaText = "0.01";
     LineOption o;
     EXPECT_TRUE(dlg.Ok(-1, o, p));
-    EXPECT_EQ(o.procedure, 1);
+    EXPECT_EQ(o.procedure, Procedure::Tukey);
     EXPECT_EQ(o.alpha, 0.01L);
     // A level typed with a comma is replaced by 0.05 with a message; no range check.
     for (const char* text : {"0,01", "abc", ""}) {
@@ -71,7 +74,7 @@ TEST(OptionDialog, SplitAndComplexVarianceQuestion) {
     EXPECT_TRUE(dlg.Show("A*B", LineKind::Interaction, {"A", "B"}, 2, p));
     EXPECT_EQ(p.log.back().text, "Voce vai usar variância complexa?");
     EXPECT_EQ(p.log.back().buttons, Buttons::YesNo);
-    dlg.procedure = 5;
+    dlg.procedure = Procedure::ScottKnott;
     dlg.alphaText = "0.05";
     LineOption o;
     EXPECT_FALSE(dlg.Ok(-1, o, p)); // no variable chosen: the dialog stays open
@@ -80,7 +83,7 @@ TEST(OptionDialog, SplitAndComplexVarianceQuestion) {
               "ser dedobrada em relação a todos os níveis das demais");
     EXPECT_TRUE(dlg.Ok(1, o, p));
     EXPECT_EQ(o.split, 2);
-    EXPECT_EQ(o.procedure, 5);
+    EXPECT_EQ(o.procedure, Procedure::ScottKnott);
 }
 
 TEST(ComplexVarianceDialog, Checks) {
@@ -146,24 +149,53 @@ TEST(TransformDialog, LimitAndNone) {
     dlg.Open({"Y", "Z"});
     ScriptedPrompter p;
     ASSERT_TRUE(dlg.Click(0, p));
-    dlg.Choose(0, 0); // "Nenhuma" leaves the count unchanged
-    for (int code : {4, 5, 4, 1, 2}) {
+    using T = Transformation;
+    dlg.Choose(0, T::None); // "Nenhuma" leaves the count unchanged
+    for (T code : {T::Log10, T::Ln, T::Log10, T::Sqrt, T::SqrtHalf}) {
         ASSERT_TRUE(dlg.Click(0, p));
         dlg.Choose(0, code);
     }
     EXPECT_FALSE(dlg.Click(0, p));
     EXPECT_EQ(p.Messages(),
               std::vector<std::string>{"Limite de opções para essa FV foi ultrapassado!"});
-    EXPECT_EQ(dlg.responses[0].transformations, (std::vector<int>{4, 5, 4, 1, 2}));
+    EXPECT_EQ(dlg.responses[0].transformations,
+              (std::vector<T>{T::Log10, T::Ln, T::Log10, T::Sqrt, T::SqrtHalf}));
     EXPECT_TRUE(dlg.responses[1].transformations.empty());
-    EXPECT_EQ(dlg.lastCode, 2);
+    EXPECT_EQ(dlg.lastCode, T::SqrtHalf);
 }
 
 TEST(Captions, ProceduresAndTransformations) {
-    EXPECT_STREQ(ProcedureCaption(0), "Nenhum teste");
-    EXPECT_STREQ(ProcedureCaption(7), "Regressão ");
-    EXPECT_STREQ(TransformationCaption(2), "( X + 0.5 )^0.5");
-    EXPECT_STREQ(TransformationReportText(4), "Logarítmo base 10 de Y  - Log10 ( Y )");
+    EXPECT_STREQ(ProcedureCaption(Procedure::None), "Nenhum teste");
+    EXPECT_STREQ(ProcedureCaption(Procedure::Regression), "Regressão ");
+    EXPECT_STREQ(TransformationCaption(Transformation::SqrtHalf), "( X + 0.5 )^0.5");
+    EXPECT_STREQ(TransformationReportText(Transformation::Log10),
+                 "Logarítmo base 10 de Y  - Log10 ( Y )");
+}
+
+// The dialogs number their radio buttons by registry position and the
+// command line reads the names: positions follow the codes, names are unique,
+// and every test of means has its method.
+TEST(OptionRegistry, RowsAreConsistent) {
+    std::set<std::string> names;
+    const auto procedures = ProcedureRows();
+    for (size_t i = 0; i < procedures.size(); ++i) {
+        EXPECT_EQ(static_cast<size_t>(procedures[i].code), i);
+        EXPECT_TRUE(names.insert(procedures[i].cliName).second) << procedures[i].cliName;
+        EXPECT_EQ(FindProcedure(procedures[i].code), &procedures[i]);
+        EXPECT_NE(procedures[i].run, nullptr);
+        const bool meansTest =
+            procedures[i].code >= Procedure::Tukey && procedures[i].code <= Procedure::ScottKnott;
+        EXPECT_EQ(procedures[i].meansTest != nullptr, meansTest) << procedures[i].cliName;
+    }
+    names.clear();
+    const auto transformations = TransformationRows();
+    for (size_t i = 0; i < transformations.size(); ++i) {
+        EXPECT_EQ(static_cast<size_t>(transformations[i].code), i);
+        EXPECT_TRUE(names.insert(transformations[i].cliName).second);
+        EXPECT_NE(transformations[i].apply, nullptr);
+    }
+    EXPECT_EQ(FindProcedure(static_cast<Procedure>(99)), nullptr);
+    EXPECT_STREQ(ProcedureCaption(static_cast<Procedure>(99)), "");
 }
 
 } // namespace

@@ -266,7 +266,7 @@ TEST(SplitAnalysis, NestedLineAndEqualResponses) {
     EXPECT_EQ(split.groups[0].p, 1);
     // Group 2: means 3.5 and 8, SQ = 2 (3.5 - 5.75)^2 + 2 (8 - 5.75)^2 = 20.25.
     EXPECT_NEAR(static_cast<double>(split.groups[1].sq), 20.25, 1e-15);
-    EXPECT_EQ(std::get<MeansTest>(split.groups[1].procedure).procedure, 4);
+    EXPECT_EQ(std::get<MeansTest>(split.groups[1].procedure).procedure, Procedure::Lsd);
 }
 
 TEST(SplitAnalysis, LargeGroupFWithTwoErrorDf) {

@@ -52,7 +52,8 @@ inline DataTable MakeTable(const std::vector<Column>& columns) {
 }
 
 // Options for a model and one response, with options per line given as
-// (line text, procedure, alpha).
+// (line text, procedure code, alpha) and transformations by code, the codes
+// users see in the dialogs' order.
 struct LineOptionSpec {
     std::string line;
     int procedure;
@@ -71,12 +72,15 @@ inline AnovaOptions MakeOptions(const std::vector<std::string>& model, const std
         for (auto& l : o.lines)
             if (l.text == s.line) {
                 LineOption lo;
-                lo.procedure = s.procedure;
+                lo.procedure = static_cast<Procedure>(s.procedure);
                 lo.alpha = s.alpha;
                 lo.split = s.split;
                 l.options.push_back(lo);
             }
-    o.responses.push_back({response, transforms});
+    ResponseSetup r{response, {}};
+    for (int code : transforms)
+        r.transformations.push_back(static_cast<Transformation>(code));
+    o.responses.push_back(std::move(r));
     return o;
 }
 

@@ -56,6 +56,7 @@ private slots:
     void wholeChainWritesTheAnalysisReport();
     void regressionTermsAndContrastsInTheChain();
     void abandoningTheModelLeavesTheWindowHidden();
+    void typeIIIChosenOnTheModelDialog();
 };
 
 void TestAnovaCommand::wholeChainWritesTheAnalysisReport() {
@@ -113,9 +114,9 @@ void TestAnovaCommand::wholeChainWritesTheAnalysisReport() {
     AnovaOptions o;
     o.lines = {{"BLOCO", {}}, {"TRAT", {}}};
     LineOption tukey;
-    tukey.procedure = 1;
+    tukey.procedure = Procedure::Tukey;
     o.lines[1].options.push_back(tukey);
-    o.responses = {{"Y", {1}}};
+    o.responses = {{"Y", {Transformation::Sqrt}}};
     ScriptedPrompter quiet;
     const std::string expected =
         AnalysedFileText("/dados/blocos.fdt") +
@@ -207,9 +208,9 @@ void TestAnovaCommand::regressionTermsAndContrastsInTheChain() {
     AnovaOptions o;
     o.lines = {{"BLOCO", {}}, {"DOSE", {}}};
     LineOption reg, con;
-    reg.procedure = 7;
+    reg.procedure = Procedure::Regression;
     reg.regressionTerms = {1, 2};
-    con.procedure = 6;
+    con.procedure = Procedure::Contrasts;
     con.contrasts = {{2, -1, -1}, {0, 1, -1}};
     o.lines[1].options = {reg, con};
     o.responses = {{"Y", {}}};
@@ -233,6 +234,54 @@ void TestAnovaCommand::abandoningTheModelLeavesTheWindowHidden() {
     QVERIFY(w.FormRelAnalise());
     QVERIFY(!w.FormRelAnalise()->isVisible());
     QVERIFY(w.FormRelAnalise()->TextoUtf8().empty());
+}
+
+void TestAnovaCommand::typeIIIChosenOnTheModelDialog() {
+    // A lost plot: the table is fitted by least squares with the sums the
+    // model dialog chose, and the choice stays for the next run.
+    ScriptedPrompter prompter;
+    TQuenda1 w(&prompter);
+    DataTable lost = Blocks();
+    lost.SetNull(4, 2);
+    w.GraphForm().OpenTable(lost, QStringLiteral("/dados/blocos.fdt"));
+    prompter.answers = {Answer::Yes}; // "Quer encerrar o quadro de análise de variância?"
+    ModalScript script({
+        {QStringLiteral("Form_modelo"),
+         [](QWidget* d) {
+             auto* m = static_cast<TForm_modelo*>(d);
+             QVERIFY(m->Rb_sequenciais->isChecked());
+             for (const char* line : {"BLOCO", "TRAT"}) {
+                 m->Edit_FV->setText(QString::fromUtf8(line));
+                 m->Butt_add->click();
+             }
+             m->Rb_tipo3->setChecked(true);
+             m->Bt_fim->click();
+         }},
+        {QStringLiteral("Form_Anova1"),
+         [](QWidget* d) { static_cast<TForm_Anova1*>(d)->Bt_ok->click(); }},
+        {QStringLiteral("Form_VarToAnal"),
+         [](QWidget* d) {
+             auto* r = static_cast<TForm_VarToAnal*>(d);
+             r->ClickField(2); // Y
+             r->Bt_finalizar->click();
+         }},
+        {QStringLiteral("Form_Sel_Transf"),
+         [](QWidget* d) { static_cast<TForm_Sel_Transf*>(d)->Bt_finalizar->click(); }},
+    });
+    RunAnavaCommand(w.Context());
+    QVERIFY(script.Done());
+    QVERIFY(w.Context().Single<TForm_modelo>().Rb_tipo3->isChecked());
+
+    AnovaOptions o;
+    o.lines = {{"BLOCO", {}}, {"TRAT", {}}};
+    o.responses = {{"Y", {}}};
+    o.sumsOfSquares = SumsOfSquares::TypeIII;
+    ScriptedPrompter quiet;
+    const std::string expected =
+        AnalysedFileText("/dados/blocos.fdt") +
+        RenderAnova(RunAnova(lost, o, quiet), w.Context().DecimalSeparator());
+    QCOMPARE(w.FormRelAnalise()->TextoUtf8(), expected);
+    QVERIFY(expected.find("somas de quadrados parciais (tipo III)") != std::string::npos);
 }
 
 QTEST_MAIN(TestAnovaCommand)

@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(opts.size(), size_t(7));
         QCOMPARE(opts[0].alpha, 0.05L);
         QCOMPARE(opts[1].alpha, 0.01L);
-        QCOMPARE(opts[1].procedure, 2);
+        QCOMPARE(opts[1].procedure, Procedure::Snk);
         d.ClickLine(1);
         QCOMPARE(prompter.Messages().back(),
                  std::string("Limite de opções para essa FV foi ultrapassado!"));
@@ -366,7 +366,9 @@ private slots:
         t.ClickVariable(0);
         QCOMPARE(prompter.Messages().back(),
                  std::string("Limite de opções para essa FV foi ultrapassado!"));
-        QCOMPARE(t.Logic().responses[0].transformations, (std::vector<int>{4, 5, 4, 1, 2}));
+        using T = Transformation;
+        QCOMPARE(t.Logic().responses[0].transformations,
+                 (std::vector<T>{T::Log10, T::Ln, T::Log10, T::Sqrt, T::SqrtHalf}));
         QVERIFY(choice.codes[2]->isChecked()); // the last choice stays
     }
 
@@ -407,8 +409,8 @@ private slots:
         TForm_Reg_OP_Fv d(prompter);
         std::vector<ModelLineSetup> lines = {{"BLOCO", {}}, {"DOSE", {}}, {"A*DOSE", {}}};
         LineOption reg, tukey;
-        reg.procedure = 7;
-        tukey.procedure = 1;
+        reg.procedure = Procedure::Regression;
+        tukey.procedure = Procedure::Tukey;
         lines[1].options = {tukey, reg};
         lines[2].options = {reg};
         std::vector<std::string> asked;

@@ -71,6 +71,7 @@ private slots:
     void deleteTheOnlyFieldRemovesTheFile();
     void renameThroughFormNomes();
     void changeColumnTypeThenUndo();
+    void salvarAsksANameOnlyForATableWithoutFile();
 
 private:
     QTemporaryDir dir_;
@@ -106,7 +107,7 @@ void TestDataExchange::failedImportLeavesTheTableUntouched() {
     ScriptedPrompter p;
     TGraphForm form(p);
     Open(form, "fica.fdt");
-    p.files.push_back(Choose(Data("csv/bom_crlf.csv"), 1)); // ODS entry, CSV file
+    p.files.push_back(Choose(Data("xls/not_a_workbook.xls"), 0));
     ImportarCommand(form);
     QCOMPARE(p.Messages().size(), size_t(1));
     QVERIFY(p.Messages()[0].rfind("Erro ao importar: ", 0) == 0);
@@ -271,6 +272,37 @@ void TestDataExchange::changeColumnTypeThenUndo() {
     QCOMPARE(form.Table1()->Text(2, 1), std::string("4.5"));
     form.UndoStack()->undo();
     QCOMPARE(*form.Table1(), Sample());
+}
+
+// "&Salvar" (Ctrl+S): an imported table, editable at once, asks for a name
+// and keeps that file; later saves write to it without asking.
+void TestDataExchange::salvarAsksANameOnlyForATableWithoutFile() {
+    ScriptedPrompter p;
+    TGraphForm form(p);
+    QAction* salvar = Action(form, "ArquivoSalvar");
+    QCOMPARE(salvar->shortcut(), QKeySequence(QKeySequence::Save));
+    p.files.push_back(Choose(Data("csv/semicolon_decimal_comma.csv"), 2));
+    ImportarCommand(form);
+    QVERIFY(form.Grid().EditingMode());
+
+    p.files.push_back(std::nullopt); // cancelled: nothing written, still unsaved
+    salvar->trigger();
+    QVERIFY(form.IsModified());
+    QVERIFY(form.FCurrentFileName().isEmpty());
+
+    p.files.push_back(Choose(Path("salva.fdt"), 0));
+    salvar->trigger();
+    QCOMPARE(form.FCurrentFileName(), Path("salva.fdt"));
+    QVERIFY(!form.IsModified());
+    QCOMPARE(LoadTableFile(Path("salva.fdt").toStdString()).RecordCount(), 2);
+
+    form.Table1()->SetNumber(0, 2, 9.25);
+    form.SetModified(true);
+    const size_t asked = p.log.size();
+    salvar->trigger();
+    QCOMPARE(p.log.size(), asked); // no dialog
+    QVERIFY(!form.IsModified());
+    QCOMPARE(LoadTableFile(Path("salva.fdt").toStdString()).Number(0, 2), 9.25);
 }
 
 QTEST_MAIN(TestDataExchange)

@@ -80,6 +80,31 @@ private:
     }
 
 private slots:
+    // The report comes out in front and the histogram opens beside it,
+    // non-modal: the analysis returns with both on screen.
+    void histogramOpensBesideTheReportWithoutBlockingIt() {
+        ScriptedPrompter prompter;
+        TQuenda1 w(&prompter);
+        TProcDesc& d = w.Context().Single<TProcDesc>();
+        d.show();
+        prompter.files.push_back(FileChoice{SaveFieldTable().toStdString(), 0});
+        d.AbrArq->click();
+        d.LstVarArq->item(1)->setSelected(true);
+        WhenModal<TDist_Freq>([](TDist_Freq* f) { f->Bt_finalizar->click(); });
+        d.HistPolig->click();
+        d.Analisar->click(); // returns: nothing waits modally
+        QCOMPARE(d.Janelas().size(), size_t(1));
+        QVERIFY(d.Janelas()[0]->isVisible());
+        QCOMPARE(d.ChartWindows().size(), size_t(1));
+        THistogramaPol* chart = d.ChartWindows()[0];
+        QVERIFY(chart && chart->isVisible());
+        QVERIFY(!chart->isModal());
+        QVERIFY(QApplication::activeModalWidget() != chart);
+        chart->close(); // deleted on close
+        QTest::qWait(0);
+        QVERIFY(d.ChartWindows()[0].isNull());
+    }
+
     void arquivoProntoWithEveryOption() {
         ScriptedPrompter prompter;
         TQuenda1 w(&prompter);

@@ -209,7 +209,7 @@ void TestGraphForm::loadTableOpensAndRemembersTheFolder() {
     SaveTableFile(SampleTable(), path.toStdString());
     ScriptedPrompter p;
     TGraphForm form(p);
-    QCOMPARE(form.FLastOpenDir(), TGraphForm::ExecutableFolder());
+    QVERIFY(form.FLastOpenDir().isEmpty()); // the dialog then opens in the folder used last
     p.files = {Choose(path)};
     form.Abrir();
     QVERIFY(form.Active());

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -42,6 +44,7 @@ private slots:
     void inputBoxGivesTextOrCancel();
     void saveDialogAddsTheChosenEntrysExtension_data();
     void saveDialogAddsTheChosenEntrysExtension();
+    void fileDialogsStartInTheFolderUsedLast();
 };
 
 void TestQtPrompter::filtersInQtForm_data() {
@@ -143,6 +146,34 @@ void TestQtPrompter::saveDialogAddsTheChosenEntrysExtension() {
     QVERIFY(choice);
     QCOMPARE(choice->filterIndex, entry);
     QCOMPARE(QString::fromStdString(choice->path), dir.filePath(saved));
+}
+
+// A file dialog without a folder of its own opens at home the first time and
+// then where the last file was chosen, never in the program's folder.
+void TestQtPrompter::fileDialogsStartInTheFolderUsedLast() {
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("dados.csv"))).open(QIODevice::WriteOnly);
+    QtPrompter prompter;
+    FileRequest request;
+    request.filters = ParseFileFilters("Todos os arquivos (*.*)|*.*");
+    QString openedIn;
+    WhenModalOpens([&openedIn, &dir](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        openedIn = dialog->directory().absolutePath();
+        dialog->selectFile(dir.filePath(QStringLiteral("dados.csv")));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QVERIFY(prompter.AskOpenFile(request));
+    QCOMPARE(openedIn, QDir::home().absolutePath());
+    QCOMPARE(prompter.LastFolder(), QDir(dir.path()).absolutePath());
+
+    WhenModalOpens([&openedIn](QWidget* modal) {
+        openedIn = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+        QMetaObject::invokeMethod(modal, "reject");
+    });
+    QVERIFY(!prompter.AskSaveFile(request));
+    QCOMPARE(openedIn, QDir(dir.path()).absolutePath());
 }
 
 QTEST_MAIN(TestQtPrompter)

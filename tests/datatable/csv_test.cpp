@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace quenda {
 namespace {
@@ -45,7 +49,9 @@ const CsvCase kCsvCases[] = {
     {"cr_line_ends.csv", "a:n b:n\n1|2\n3|4"},
 };
 
-void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const CsvCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class CsvFixture : public ::testing::TestWithParam<CsvCase> {};
 
@@ -116,8 +122,11 @@ TEST(Csv, HostileBytesDoNotBreakTheReader) {
 }
 
 TEST(Csv, WriterFollowsTheExchangeFormat) {
-    DataTable t({{"Trat", FieldType::Text, 30}, {"Y", FieldType::Numeric, 0}, {"a;b", FieldType::Text, 30}});
-    for (int i = 0; i < 3; ++i) t.AppendRecord();
+    DataTable t({{"Trat", FieldType::Text, 30},
+                 {"Y", FieldType::Numeric, 0},
+                 {"a;b", FieldType::Text, 30}});
+    for (int i = 0; i < 3; ++i)
+        t.AppendRecord();
     t.SetText(0, 0, "diz \"oi\"");
     t.SetNumber(0, 1, 1.5);
     t.SetNumber(1, 1, 0.1 + 0.2);
@@ -156,6 +165,71 @@ TEST(Csv, UnwritablePlaceIsAnError) {
     testing_util::TempDir dir;
     EXPECT_THROW(WriteCsvFile(testing_util::HazardTable(), dir.File("nao/existe/x.csv")),
                  TableFileError);
+}
+
+// The reader takes a shortcut for plain decimals; every number must still be
+// the double that ParseNumberText (a full correctly rounded conversion) gives,
+// bit for bit, including the cases at the shortcut's limits and the ones it
+// hands over.
+TEST(Csv, NumbersReadExactlyAsTheFullConversion) {
+    std::vector<std::string> items = {"0",
+                                      "-0",
+                                      "+3,5",
+                                      "0,1",
+                                      "0.3",
+                                      ".5",
+                                      "5.",
+                                      "-,25",
+                                      "12,75",
+                                      "1004",
+                                      "999999999999999",
+                                      "9999999999999999",
+                                      "99999999999999999999",
+                                      "1,23456789012345",
+                                      "0,000000000000001",
+                                      "0,0000000000000001",
+                                      "123456789,012345",
+                                      "1e5",
+                                      "-2,5E-3",
+                                      "4503599627370497",
+                                      "9007199254740993",
+                                      "1,2,3",
+                                      "-",
+                                      ",",
+                                      "1 2",
+                                      "0x10",
+                                      "inf"};
+    // Decimals of 1 to 17 digits with the point anywhere, from a fixed LCG.
+    std::uint64_t state = 12345;
+    for (int k = 0; k < 3000; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int digits = 1 + static_cast<int>((state >> 33) % 17);
+        std::string d;
+        std::uint64_t x = state;
+        for (int i = 0; i < digits; ++i) {
+            d += static_cast<char>('0' + x % 10);
+            x = x / 10 ^ (state >> 7);
+        }
+        const auto point =
+            static_cast<size_t>((state >> 40) % static_cast<std::uint64_t>(digits + 1));
+        if (point < d.size()) d.insert(point, 1, k % 2 ? ',' : '.');
+        items.push_back((k % 3 == 0 ? "-" : "") + d);
+    }
+    // Each item alone in a one-column file, so a failed reading shows as a
+    // text column instead of hiding among the other items.
+    for (const std::string& it : items) {
+        const DataTable one = *ParseCsv("v\n" + it + "\n");
+        const std::optional<double> want = ParseNumberText(it);
+        SCOPED_TRACE(it);
+        ASSERT_EQ(one.RecordCount(), 1);
+        if (!want) {
+            EXPECT_TRUE(one.Field(0).IsText());
+            continue;
+        }
+        ASSERT_TRUE(one.Field(0).IsNumeric());
+        const double got = one.Number(0, 0);
+        EXPECT_EQ(std::memcmp(&got, &*want, sizeof got), 0) << got << " vs " << *want;
+    }
 }
 
 } // namespace

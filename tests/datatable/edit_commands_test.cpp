@@ -100,7 +100,9 @@ TEST(ImportCommand, FailureLeavesTheTableUntouched) {
         int filter;
         const char* start; // of the message
     } cases[] = {
-        {"csv/quoted_codes.csv", 1, "Erro ao importar: o arquivo não é um arquivo ODS válido"},
+        {"ods/malformed_xml.ods", 1, "Erro ao importar: "},
+        // Refused by the entry's reader, then by the extension's: its message.
+        {"xls/not_a_workbook.xls", 1, "Erro ao importar: o arquivo não é uma pasta de trabalho do Excel"},
         {"xlsx/binary_workbook.xlsb", 0, "Erro ao importar: pastas de trabalho binárias do Excel"},
         {"ods/zip_bomb.ods", 1, "Erro ao importar: o arquivo ODS tem taxa de compressão"},
         {"csv/nao_existe.csv", 2, "Erro ao importar: arquivo não encontrado"},
@@ -118,13 +120,50 @@ TEST(ImportCommand, FailureLeavesTheTableUntouched) {
     }
 }
 
-TEST(ImportCommand, CancelAllFilesEntryAndEmptyCsvDoNothing) {
+// Under "Todos os arquivos", or when the chosen entry's reader refuses a file
+// whose extension belongs to another reader, the extension chooses.
+TEST(ImportCommand, ReaderOfTheExtensionWhereTheEntryDoesNotFit) {
+    const struct {
+        const char* file;
+        int filter;
+        const char* message;
+    } cases[] = {
+        {"csv/bom_crlf.csv", 0, "CSV Importado: 2 registros."}, // the default entry is Excel
+        {"csv/bom_crlf.csv", 3, "CSV Importado: 2 registros."},
+        {"csv/quoted_codes.csv", 1, nullptr},
+        {"ods/text_cell_007.ods", 2, "ODS Importado!"},
+        {"ods/text_cell_007.ods", 3, "ODS Importado!"},
+        {"xlsx/sheet_order.xlsx", 3, "Importação de Excel concluída: 1 registros."},
+        {"xls/field_book.xls", 2, "Importação de Excel concluída: 3 registros."},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompter p;
+        p.files.push_back(Choose(ExchangeData(c.file), c.filter));
+        TableDocument doc;
+        ApplyOutcome(doc, ImportCommand(p, ""), p);
+        ASSERT_EQ(p.Messages().size(), 1u) << c.file << " " << c.filter;
+        if (c.message) EXPECT_EQ(p.Messages()[0], c.message) << c.file;
+        else EXPECT_EQ(p.Messages()[0].rfind("CSV Importado", 0), 0u) << p.Messages()[0];
+        EXPECT_TRUE(doc.open) << c.file << " " << c.filter;
+    }
+    // An extension no reader owns, under "Todos os arquivos": a clear message.
+    testing_util::TempDir dir;
+    {
+        std::ofstream(dir.File("dados.txt")) << "a;b\n1;2\n";
+    }
+    ScriptedPrompter p;
+    p.files.push_back(Choose(dir.File("dados.txt"), 3));
+    EXPECT_FALSE(ImportCommand(p, "").edit);
+    EXPECT_EQ(p.Messages(), Strings{"Erro ao importar: tipo de arquivo não reconhecido; escolha um "
+                                    "arquivo .xlsx, .xls, .ods ou .csv"});
+}
+
+TEST(ImportCommand, CancelAndEmptyCsvDoNothing) {
     testing_util::TempDir dir;
     {
         std::ofstream(dir.File("vazio.csv"));
     }
-    for (auto choice : {std::optional<FileChoice>{}, std::optional<FileChoice>(Choose(ExchangeData("csv/bom_crlf.csv"), 3)),
-                        std::optional<FileChoice>(Choose(dir.File("vazio.csv"), 2))}) {
+    for (auto choice : {std::optional<FileChoice>{}, std::optional<FileChoice>(Choose(dir.File("vazio.csv"), 2))}) {
         ScriptedPrompter p;
         p.files.push_back(choice);
         CommandOutcome out = ImportCommand(p, "");

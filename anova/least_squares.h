@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Sums of squares of an unbalanced design by least squares.
+//
+// When the cell frequencies are not proportional the classical formulas of
+// the table no longer partition the data; the lines are then fitted as a
+// linear model (Searle, Linear Models for Unbalanced Data, 1987; Milliken &
+// Johnson, Analysis of Messy Data, vol. 1).
+//
+// Every model variable is a classification, so the design matrix is constant
+// within each cell of all the model's variables together. The fit is made on
+// those cells, each weighted by the square root of its count: this gives the
+// same X'X and X'y as the records themselves, and the variation within the
+// cells goes to the residual. The work is then proportional to the number of
+// cells, not of records.
+//
+// Columns are coded with sum-to-zero contrasts (level i minus the last
+// level). A line is its own interaction contrast, as in the classical
+// formulas: A*B is the product of the contrasts of A and B whatever other
+// lines the model has, and B(A) is B's contrasts within each level of A
+// (indicators of A times contrasts of B).
+//
+// The fit is an orthogonal factorization: Householder reflections in long
+// double on the centred, weighted values, never normal equations. A column
+// whose part left after the earlier columns is below a relative tolerance of
+// its own length is aliased and gets no degree of freedom.
+//
+// Error strata. With error lines above the residual (split plots), the data
+// are first projected on the strata those lines define, as in the error
+// stratum analysis of Yates (1940) and Nelder (1965): stratum k is spanned by
+// the cells of error line k's variables, less what the intercept and the
+// earlier error lines span; the last stratum is the rest. In each stratum
+// the lines are fitted sequentially (or each after all the others, type III)
+// and what they leave is the stratum's error. A line's row in the table is
+// its fit in the stratum of its own error line; what it also has in another
+// stratum is named in a note.
+#pragma once
+
+#include "anova/anova_data.h"
+#include "anova/anova_setup.h"
+#include "anova/anova_table.h"
+
+#include <string>
+#include <vector>
+
+namespace quenda {
+
+// Rows of the table by least squares: one per model line and the residual
+// last, each with `gl`, `sq` and `qm` (0 when `gl` is 0).
+struct LeastSquaresRows {
+    std::vector<Var_Q_Anava> rows;
+    std::vector<bool> aliased;            // a non-error line with columns but no df left
+    std::vector<std::string> otherStrata; // "N (erro 1: 1 GL, SQ 1.771373)" etc.
+    // Set, with nothing else, when the factorization would take more than
+    // kMaxLeastSquaresWork operations (cells x columns^2 per fit).
+    bool tooLarge = false;
+};
+
+inline constexpr double kMaxLeastSquaresWork = 2e10;
+
+// `centred[r]` for every record r of `order` (values centred at the general
+// mean). `terms` are the model lines without the closing residual.
+LeastSquaresRows FitLeastSquares(ModelData& data, const std::vector<LineTerm>& terms,
+                                 const std::vector<std::string>& lines,
+                                 const std::vector<long double>& centred,
+                                 const std::vector<int>& order, SumsOfSquares kind);
+
+} // namespace quenda
