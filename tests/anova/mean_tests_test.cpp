@@ -274,21 +274,20 @@ TEST(MeansOnTheRun, CompletelyRandomizedExampleUnderTukey) {
 }
 
 TEST(MeansOnTheRun, AFailedProcedureSkipsOnlyItsOption) {
-    // One record per level: the residual has no mean square, so the
-    // contrasts have no variance and fail; the table is still printed and the
-    // next option (Tukey) runs.
+    // One record per level: the residual has no degrees of freedom, so the
+    // contrasts have no variance and fail; the run goes on to the next option
+    // (Tukey), which fails the same way, and the table is still printed.
     const auto table = test::MakeTable({test::Num("A", {1, 2, 3}), test::Num("Y", {1, 2, 10})});
     ScriptedPrompter p;
     const auto r =
         RunAnova(table, test::MakeOptions({"A"}, "Y", {{"A", 6}, {"A", 0}, {"A", 1}}), p);
     ASSERT_EQ(r.analyses.size(), 1u);
     EXPECT_EQ(r.analyses[0].table.rows[1].gl, 0);
-    ASSERT_EQ(r.analyses[0].procedures.size(), 1u);
-    EXPECT_EQ(r.analyses[0].procedures[0].option, 2);
+    EXPECT_TRUE(r.analyses[0].procedures.empty());
     const std::string failed =
         "Algum problema foi detectado com os seus dados!\rIsso pode causar erros (somas de "
         "quadrados negativas), na ANAVA!";
-    EXPECT_EQ(p.Messages(), (std::vector<std::string>{failed}));
+    EXPECT_EQ(p.Messages(), (std::vector<std::string>{failed, failed}));
     EXPECT_NE(RenderAnova(r, '.').find("TABELA DE ANÁLISE DE VARIÂNCIA"), std::string::npos);
 }
 
