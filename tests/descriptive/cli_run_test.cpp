@@ -3,6 +3,7 @@
 #include "data/table_io.h"
 #include "descriptive/descriptive.h"
 
+#include "common/cli_run.h"
 #include "common/temp_dir.h"
 #include "descriptive/reference_data.h"
 
@@ -28,17 +29,10 @@ DataTable FieldTable() {
     return t;
 }
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing_util::CliRun;
 
 CliRun RunJson(const testing_util::TempDir& dir, const std::string& json) {
-    const std::string path = dir.File("analise.json");
-    std::ofstream(path, std::ios::binary) << json;
-    std::ostringstream out, err;
-    const int status = cli::Run(path, ',', out, err);
-    return {status, out.str(), err.str()};
+    return testing_util::RunJsonInFolder(dir, json, ',', "analise.json");
 }
 
 TEST(DescriptiveCli, WritesTheSameReportAsTheLibrary) {

@@ -4,6 +4,7 @@
 #include "data/table_io.h"
 #include "normality/swilk_tools.h"
 
+#include "common/cli_run.h"
 #include "common/temp_dir.h"
 #include "descriptive/reference_data.h"
 
@@ -16,17 +17,10 @@
 namespace quenda {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing_util::CliRun;
 
 CliRun RunJson(const testing_util::TempDir& dir, const std::string& json) {
-    const std::string path = dir.File("sw.json");
-    std::ofstream(path, std::ios::binary) << json;
-    std::ostringstream out, err;
-    const int status = cli::Run(path, '.', out, err);
-    return {status, out.str(), err.str()};
+    return testing_util::RunJsonInFolder(dir, json, '.', "sw.json");
 }
 
 TEST(ShapiroWilkCli, ThreeTools) {

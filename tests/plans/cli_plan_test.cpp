@@ -3,6 +3,7 @@
 #include "data/table_file.h"
 #include "plans/experimental_plans.h"
 
+#include "common/cli_run.h"
 #include "common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,10 @@
 namespace quenda {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing_util::CliRun;
 
 CliRun RunJson(const testing_util::TempDir& dir, const std::string& json) {
-    const std::string path = dir.File("plan.json");
-    std::ofstream(path, std::ios::binary) << json;
-    std::ostringstream out, err;
-    const int status = cli::Run(path, '.', out, err);
-    return {status, out.str(), err.str()};
+    return testing_util::RunJsonInFolder(dir, json, '.', "plan.json");
 }
 
 TEST(PlanCli, WritesThePlanAndItsFieldBook) {
