@@ -182,12 +182,11 @@ private slots:
         QVERIFY(w.GraphForm().Active());
         d.MCP->setChecked(true);
         d.nsimboot->setText(U("1000000"));
-        When(
-            [&d] {
-                return d.findChild<QProgressDialog*>(U("Progresso")) &&
-                       d.findChild<QProgressDialog*>(U("Progresso"))->isVisible();
-            },
-            [&d] { d.findChild<QProgressDialog*>(U("Progresso"))->cancel(); });
+        // The progress window shows itself only when the run looks longer
+        // than 400 ms, which depends on the machine; its Cancel works the same
+        // before it is shown, so the test cancels as soon as the run has one.
+        When([&d] { return d.findChild<QProgressDialog*>(U("Progresso")) != nullptr; },
+             [&d] { d.findChild<QProgressDialog*>(U("Progresso"))->cancel(); });
         d.Analisar();
         QVERIFY(d.UltimoRelatorio().empty());
         QVERIFY(!w.FormNotaRich().isVisible());
