@@ -12,6 +12,7 @@
 #include "app/kernel/kernel_windows.h"
 #include "app/report/relat_window.h"
 #include "app/shell/main_window.h"
+#include "tests/common/modal_wait.h"
 #include "data/table_file.h"
 
 #include <QChart>
@@ -45,16 +46,8 @@ QString U(const char* s) {
     return QString::fromUtf8(s);
 }
 
-template <class T> void WhenModal(std::function<void(T*)> action, int turns = 500) {
-    QTimer::singleShot(0, [action, turns] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            action(w);
-        } else if (turns > 0) {
-            WhenModal<T>(action, turns - 1);
-        } else {
-            QFAIL("the expected modal dialog did not open");
-        }
-    });
+template <class T> void WhenModal(std::function<void(T*)> action) {
+    testing_util::WaitForModalOf<T>(std::move(action));
 }
 
 // Faithful eruptions (first 20 of R's faithful$eruptions), a text field and
