@@ -9,6 +9,7 @@
 // PDF export.
 #include "app/data/data_table_model.h"
 #include "app/data/graph_form.h"
+#include "tests/common/data_window_fixtures.h"
 #include "app/report/report_window.h"
 #include "core/prompter.h"
 #include "data/table_file.h"
@@ -27,19 +28,9 @@ using namespace quenda;
 
 namespace {
 
-DataTable SampleTable() {
-    DataTable t({{"peso", FieldType::Numeric, 0}, {"trat", FieldType::Text, kHandFieldLength}});
-    for (int r = 0; r < 3; ++r) {
-        t.AppendRecord();
-        t.SetNumber(r, 0, 10.5 + r);
-        t.SetText(r, 1, "T" + std::to_string(r + 1));
-    }
-    return t;
-}
+using testing_util::SampleTable;
 
-FileChoice Choose(const QString& path) {
-    return FileChoice{path.toStdString(), 0};
-}
+using testing_util::Choose;
 
 bool StartsWith(const std::vector<std::string>& messages, size_t i, const std::string& start) {
     return i < messages.size() && messages[i].rfind(start, 0) == 0;

@@ -6,6 +6,7 @@
 #include "app/data/data_grid.h"
 #include "app/data/data_table_model.h"
 #include "app/data/graph_form.h"
+#include "tests/common/data_window_fixtures.h"
 #include "core/prompter.h"
 #include "data/table_file.h"
 
@@ -21,19 +22,9 @@ using namespace quenda;
 
 namespace {
 
-DataTable SampleTable() {
-    DataTable t({{"peso", FieldType::Numeric, 0}, {"trat", FieldType::Text, kHandFieldLength}});
-    for (int r = 0; r < 3; ++r) {
-        t.AppendRecord();
-        t.SetNumber(r, 0, 10.5 + r);
-        t.SetText(r, 1, "T" + std::to_string(r + 1));
-    }
-    return t;
-}
+using testing_util::SampleTable;
 
-FileChoice Choose(const QString& path, int filter = 0) {
-    return FileChoice{path.toStdString(), filter};
-}
+using testing_util::Choose;
 
 // Keeps the last save request, to see what the dialog was asked to do.
 struct RecordingPrompter : ScriptedPrompter {
