@@ -212,7 +212,8 @@ void CompleteTable(AnovaTable& t, const std::vector<LineTerm>& terms, CellSums& 
 
 bool AnovaTable::HasUntestedLines() const {
     for (size_t k = 0; k < rows.size(); ++k)
-        if (kinds[k] != LineKind::Error && !(k < noTest.size() && noTest[k]) && std::isnan(rows[k].f))
+        if (kinds[k] != LineKind::Error && !(k < noTest.size() && noTest[k]) &&
+            std::isnan(rows[k].f))
             return true;
     return false;
 }

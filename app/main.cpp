@@ -29,7 +29,8 @@ bool LocalXDisplayMissing() {
     const char* display = std::getenv("DISPLAY");
     if (!display || display[0] != ':') return false;
     std::string number;
-    for (const char* p = display + 1; *p >= '0' && *p <= '9'; ++p) number += *p;
+    for (const char* p = display + 1; *p >= '0' && *p <= '9'; ++p)
+        number += *p;
     if (number.empty()) return false;
     struct stat st {};
     return ::stat(("/tmp/.X11-unix/X" + number).c_str(), &st) != 0;

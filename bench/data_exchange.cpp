@@ -30,7 +30,8 @@ const DataTable& BigTable(bool fullPrecision) {
     std::vector<FieldDef> fields;
     fields.push_back({"Trat", FieldType::Text, 30});
     fields.push_back({"Bloco", FieldType::Text, 30});
-    for (int c = 0; c < 8; ++c) fields.push_back({"X" + std::to_string(c + 1), FieldType::Numeric, 0});
+    for (int c = 0; c < 8; ++c)
+        fields.push_back({"X" + std::to_string(c + 1), FieldType::Numeric, 0});
     t = DataTable(fields);
     t.Reserve(kRecords);
     for (int r = 0; r < kRecords; ++r) {
@@ -39,7 +40,8 @@ const DataTable& BigTable(bool fullPrecision) {
         t.SetText(r, 1, "B" + std::to_string(r % 4 + 1));
         for (int c = 0; c < 8; ++c) {
             if ((r + c) % 97 == 0) continue;
-            const double v = fullPrecision ? (r + 1.0) / (c + 3.0) : ((r * 37 + c * 11) % 10000) / 100.0;
+            const double v =
+                fullPrecision ? (r + 1.0) / (c + 3.0) : ((r * 37 + c * 11) % 10000) / 100.0;
             t.SetNumber(r, c + 2, v);
         }
     }
@@ -62,11 +64,11 @@ void Report(benchmark::State& state, const std::string& path) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-template <class Write>
-void Export(benchmark::State& state, const char* ext, Write write) {
+template <class Write> void Export(benchmark::State& state, const char* ext, Write write) {
     const DataTable& t = BigTable(state.range(0) != 0);
     const std::string path = TempFile(ext);
-    for (auto _ : state) write(t, path);
+    for (auto _ : state)
+        write(t, path);
     Report(state, path);
     std::filesystem::remove(path);
 }
@@ -84,14 +86,24 @@ void Import(benchmark::State& state, const char* ext, Write write, Read read) {
     std::filesystem::remove(path);
 }
 
-void BM_CsvExport(benchmark::State& s) { Export(s, ".csv", WriteCsvFile); }
+void BM_CsvExport(benchmark::State& s) {
+    Export(s, ".csv", WriteCsvFile);
+}
 void BM_CsvImport(benchmark::State& s) {
     Import(s, ".csv", WriteCsvFile, [](const std::string& p) { return *ReadCsvFile(p); });
 }
-void BM_OdsExport(benchmark::State& s) { Export(s, ".ods", WriteOdsFile); }
-void BM_OdsImport(benchmark::State& s) { Import(s, ".ods", WriteOdsFile, ReadOdsFile); }
-void BM_XlsxExport(benchmark::State& s) { Export(s, ".xlsx", WriteXlsxFile); }
-void BM_XlsxImport(benchmark::State& s) { Import(s, ".xlsx", WriteXlsxFile, ReadXlsxFile); }
+void BM_OdsExport(benchmark::State& s) {
+    Export(s, ".ods", WriteOdsFile);
+}
+void BM_OdsImport(benchmark::State& s) {
+    Import(s, ".ods", WriteOdsFile, ReadOdsFile);
+}
+void BM_XlsxExport(benchmark::State& s) {
+    Export(s, ".xlsx", WriteXlsxFile);
+}
+void BM_XlsxImport(benchmark::State& s) {
+    Import(s, ".xlsx", WriteXlsxFile, ReadXlsxFile);
+}
 
 // Argument: 0 two-decimal values, 1 full-precision values.
 BENCHMARK(BM_CsvExport)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

@@ -71,7 +71,8 @@ void BM_ShapiroWilk5000(benchmark::State& state) {
     std::mt19937_64 gen(7);
     std::gamma_distribution<double> gamma(60, 1.0 / 6);
     std::vector<long double> x(5000);
-    for (auto& v : x) v = gamma(gen);
+    for (auto& v : x)
+        v = gamma(gen);
     std::sort(x.begin(), x.end());
     for (auto _ : state) {
         const SwilkResult r = SwilkTest(x);

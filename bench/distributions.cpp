@@ -14,7 +14,8 @@ using namespace quenda;
 // v = 5 ... 1000.
 void StudentizedRangeGrid(benchmark::internal::Benchmark* b) {
     for (int r : {3, 10, 30, 100})
-        for (int v : {5, 20, 120, 1000}) b->Args({r, v});
+        for (int v : {5, 20, 120, 1000})
+            b->Args({r, v});
 }
 
 void BM_ProbAmplitudeEst(benchmark::State& state) {
@@ -23,7 +24,8 @@ void BM_ProbAmplitudeEst(benchmark::State& state) {
     int fault = 0;
     // A q near the 95 % point, where Tukey tests evaluate it.
     const long double q = QuantilAmplitudeEst(fault, r, v, 0.95L);
-    for (auto _ : state) benchmark::DoNotOptimize(ProbAmplitudeEst(fault, r, v, q));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProbAmplitudeEst(fault, r, v, q));
 }
 BENCHMARK(BM_ProbAmplitudeEst)->Apply(StudentizedRangeGrid);
 
@@ -43,7 +45,8 @@ void BM_ProbF(benchmark::State& state) {
     const int df1 = static_cast<int>(state.range(0));
     const int df2 = static_cast<int>(state.range(1));
     const long double f = static_cast<long double>(state.range(2)) / 1000.0L;
-    for (auto _ : state) benchmark::DoNotOptimize(ProbF(df1, df2, f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProbF(df1, df2, f));
 }
 BENCHMARK(BM_ProbF)
     ->Args({3, 20, 2500})
@@ -57,7 +60,8 @@ void BM_QuantilF(benchmark::State& state) {
     const int df1 = static_cast<int>(state.range(0));
     const int df2 = static_cast<int>(state.range(1));
     const long double p = static_cast<long double>(state.range(2)) / 10000.0L;
-    for (auto _ : state) benchmark::DoNotOptimize(QuantilF(df1, df2, p));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QuantilF(df1, df2, p));
 }
 BENCHMARK(BM_QuantilF)
     ->Args({3, 20, 9500})
@@ -71,8 +75,14 @@ void BM_ProbTNC(benchmark::State& state) {
     const long double delta = static_cast<long double>(state.range(0)) / 10.0L;
     const long double df = static_cast<long double>(state.range(1));
     const long double t = static_cast<long double>(state.range(2)) / 10.0L;
-    for (auto _ : state) benchmark::DoNotOptimize(ProbTNC(delta, df, t));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProbTNC(delta, df, t));
 }
-BENCHMARK(BM_ProbTNC)->Args({10, 10, 20})->Args({25, 30, 30})->Args({-20, 5, -15})->Args({100, 60, 110})->Args({300, 20, 250});
+BENCHMARK(BM_ProbTNC)
+    ->Args({10, 10, 20})
+    ->Args({25, 30, 30})
+    ->Args({-20, 5, -15})
+    ->Args({100, 60, 110})
+    ->Args({300, 20, 250});
 
 } // namespace

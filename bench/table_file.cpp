@@ -13,14 +13,16 @@ using namespace quenda;
 
 DataTable BigTable(int records) {
     std::vector<FieldDef> fields;
-    for (int c = 0; c < 8; ++c) fields.push_back({"X" + std::to_string(c), FieldType::Numeric, 0});
+    for (int c = 0; c < 8; ++c)
+        fields.push_back({"X" + std::to_string(c), FieldType::Numeric, 0});
     fields.push_back({"Trat", FieldType::Text, 30});
     fields.push_back({"Bloco", FieldType::Text, 30});
     DataTable t(fields);
     t.Reserve(records);
     for (int r = 0; r < records; ++r) {
         t.AppendRecord();
-        for (int c = 0; c < 8; ++c) t.SetNumber(r, c, r * 0.25 + c);
+        for (int c = 0; c < 8; ++c)
+            t.SetNumber(r, c, r * 0.25 + c);
         t.SetText(r, 8, "T" + std::to_string(r % 20));
         if (r % 7) t.SetText(r, 9, "B" + std::to_string(r % 4));
     }
@@ -36,7 +38,8 @@ std::string TempPath() {
 void BM_SaveTable(benchmark::State& state) {
     DataTable t = BigTable(static_cast<int>(state.range(0)));
     std::string path = TempPath();
-    for (auto _ : state) SaveTableFile(t, path);
+    for (auto _ : state)
+        SaveTableFile(t, path);
     std::filesystem::remove(path);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -44,7 +47,8 @@ void BM_SaveTable(benchmark::State& state) {
 void BM_LoadTable(benchmark::State& state) {
     std::string path = TempPath();
     SaveTableFile(BigTable(static_cast<int>(state.range(0))), path);
-    for (auto _ : state) benchmark::DoNotOptimize(LoadTableFile(path));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadTableFile(path));
     std::filesystem::remove(path);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

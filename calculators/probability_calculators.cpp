@@ -6,8 +6,8 @@
 #include "core/text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,13 +28,19 @@ constexpr long double kSearchMass = 1e-19L;
 const char* const kObs =
     "Obs Se alguns valores de Y forem omitidos é porque P(Y=y)<=1e-19 ou P(Y<=y)>=1-1e-19)";
 
-std::string line(const std::string& text) { return text + kCrLf; }
+std::string line(const std::string& text) {
+    return text + kCrLf;
+}
 
-std::string dashes() { return line(SeparatorLine()); }
+std::string dashes() {
+    return line(SeparatorLine());
+}
 
 // The scientific form: 18 significant digits and a signed four-digit
 // exponent (5.00000000000000000E-0001), right-aligned in `width`.
-std::string scientific(long double x, int width) { return PadLeft(FormatE(x, 26), width); }
+std::string scientific(long double x, int width) {
+    return PadLeft(FormatE(x, 26), width);
+}
 
 // The upper-tail probability typed for a quantile mode, or nullopt when it is
 // not a number in (0, 1). The quantile modes work on the lower tail 1 - p. A
@@ -56,27 +62,33 @@ const char* const kOutOfReach =
 
 const char* eventPrefix(CalcEvent e) {
     switch (e) {
-    case CalcEvent::Equal: return "P ( Y = ";
-    case CalcEvent::Greater: return "P ( Y > ";
-    case CalcEvent::AtMost: return "P ( Y <= ";
+    case CalcEvent::Equal:
+        return "P ( Y = ";
+    case CalcEvent::Greater:
+        return "P ( Y > ";
+    case CalcEvent::AtMost:
+        return "P ( Y <= ";
     }
     return "";
 }
 
 // Shows every message in `failed` (in order) and tells whether there was any.
 bool rejected(Prompter& prompter, const std::vector<const char*>& failed) {
-    for (const char* m : failed) prompter.Inform(m);
+    for (const char* m : failed)
+        prompter.Inform(m);
     return !failed.empty();
 }
 
 // The probability of an event from a lower distribution function G of an
 // integer variable.
-template <class G>
-long double eventProbability(CalcEvent event, long long y, const G& lower) {
+template <class G> long double eventProbability(CalcEvent event, long long y, const G& lower) {
     switch (event) {
-    case CalcEvent::Equal: return y > 0 ? lower(y) - lower(y - 1) : lower(0);
-    case CalcEvent::Greater: return 1.0L - lower(y);
-    case CalcEvent::AtMost: return lower(y);
+    case CalcEvent::Equal:
+        return y > 0 ? lower(y) - lower(y - 1) : lower(0);
+    case CalcEvent::Greater:
+        return 1.0L - lower(y);
+    case CalcEvent::AtMost:
+        return lower(y);
     }
     return 0;
 }
@@ -90,7 +102,8 @@ long double eventProbability(CalcEvent event, long long y, const G& lower) {
 // million trials cost only the rows near the mode.
 template <class G>
 std::vector<DistributionRow> completeDistribution(const G& lower, long long last, long long mode,
-                                                  const std::function<bool(double)>& progress, bool& cancelled) {
+                                                  const std::function<bool(double)>& progress,
+                                                  bool& cancelled) {
     std::vector<DistributionRow> rows;
     cancelled = false;
     const auto mass = [&](long long y) { return y == 0 ? lower(0) : lower(y) - lower(y - 1); };
@@ -118,7 +131,8 @@ std::vector<DistributionRow> completeDistribution(const G& lower, long long last
         } else if (y > mode && d < kSearchMass) {
             break;
         }
-        if (progress && (y - start) % 256 == 0 && !progress(std::min(1.0, static_cast<double>(y - start) / span))) {
+        if (progress && (y - start) % 256 == 0 &&
+            !progress(std::min(1.0, static_cast<double>(y - start) / span))) {
             cancelled = true;
             break;
         }
@@ -130,12 +144,18 @@ std::vector<DistributionRow> completeDistribution(const G& lower, long long last
 
 std::string CalculatorTitle(CalcDistribution distribution) {
     switch (distribution) {
-    case CalcDistribution::Binomial: return "Cálculo de probabilidade para a Binomial";
-    case CalcDistribution::Poisson: return "Cálculo de probabilidade para a Poisson";
-    case CalcDistribution::Normal: return "Cálculo de probabilidade para a Normal";
-    case CalcDistribution::StudentT: return "Cálculo de probabilidade para a distribuição de t";
-    case CalcDistribution::ChiSquare: return "Cálculo de probabilidade para qui-quadrado";
-    case CalcDistribution::F: return "Cálculo de probabilidade para a distribuição F";
+    case CalcDistribution::Binomial:
+        return "Cálculo de probabilidade para a Binomial";
+    case CalcDistribution::Poisson:
+        return "Cálculo de probabilidade para a Poisson";
+    case CalcDistribution::Normal:
+        return "Cálculo de probabilidade para a Normal";
+    case CalcDistribution::StudentT:
+        return "Cálculo de probabilidade para a distribuição de t";
+    case CalcDistribution::ChiSquare:
+        return "Cálculo de probabilidade para qui-quadrado";
+    case CalcDistribution::F:
+        return "Cálculo de probabilidade para a distribuição F";
     }
     return {};
 }
@@ -175,13 +195,14 @@ CalcOutput RenderBinomial(const BinomialResult& r, char sep) {
     out.box = FormatGeneral(r.value, 18, sep);
     out.report = dashes() + line("Tamanho da amostra (n) : " + FormatGeneral(r.n, 18, sep)) +
                  line("Probabilidade de sucesso (P): " + FormatF(r.p, 22, 8)) +
-                 line(std::string(eventPrefix(r.event)) + FormatGeneral(r.y, 18, sep) + " ) = " +
-                      FormatGeneral(r.value, 18, sep)) +
+                 line(std::string(eventPrefix(r.event)) + FormatGeneral(r.y, 18, sep) +
+                      " ) = " + FormatGeneral(r.value, 18, sep)) +
                  dashes();
     return out;
 }
 
-std::optional<BinomialTableResult> RunBinomialTable(const BinomialTableInput& input, Prompter& prompter,
+std::optional<BinomialTableResult> RunBinomialTable(const BinomialTableInput& input,
+                                                    Prompter& prompter,
                                                     const std::function<bool(double)>& progress) {
     const auto n = ParseInt(input.n);
     const auto p = ParseReal(input.p);
@@ -204,7 +225,8 @@ std::optional<BinomialTableResult> RunBinomialTable(const BinomialTableInput& in
         int fault = 0;
         return ProbBinomial(fault, r.p, r.n, static_cast<int>(k));
     };
-    const long long mode = std::clamp<long long>(static_cast<long long>(std::floor((r.n + 1.0L) * r.p)), 0, r.n);
+    const long long mode =
+        std::clamp<long long>(static_cast<long long>(std::floor((r.n + 1.0L) * r.p)), 0, r.n);
     bool cancelled = false;
     r.rows = completeDistribution(lower, r.n, mode, progress, cancelled);
     if (cancelled) return std::nullopt;
@@ -212,12 +234,13 @@ std::optional<BinomialTableResult> RunBinomialTable(const BinomialTableInput& in
 }
 
 std::string RenderBinomialTable(const BinomialTableResult& r) {
-    std::string s = dashes() + line("Tamanho da amostra (n) : " + std::string(" ") + FormatI(r.n, 22)) +
-                    line("Probabilidade de sucesso (p): " + std::string(" ") + FormatF(r.p, 22, 8)) + dashes() +
-                    line("         y              P(Y = y)             P(Y <= y)") + dashes();
+    std::string s =
+        dashes() + line("Tamanho da amostra (n) : " + std::string(" ") + FormatI(r.n, 22)) +
+        line("Probabilidade de sucesso (p): " + std::string(" ") + FormatF(r.p, 22, 8)) + dashes() +
+        line("         y              P(Y = y)             P(Y <= y)") + dashes();
     for (const auto& row : r.rows)
-        s += line(FormatF(static_cast<long double>(row.y), 21, 0) + " " + FormatF(row.mass, 21, 19) + " " +
-                  FormatF(row.cumulative, 21, 19));
+        s += line(FormatF(static_cast<long double>(row.y), 21, 0) + " " +
+                  FormatF(row.mass, 21, 19) + " " + FormatF(row.cumulative, 21, 19));
     s += dashes() + line(kObs);
     return s;
 }
@@ -251,7 +274,8 @@ CalcOutput RenderPoisson(const PoissonResult& r) {
     out.box = scientific(r.value, 35);
     out.report = dashes() + line("Número de sucessos: " + FormatI(r.y, 20)) +
                  line("Parâmetro da Poisson (K): " + FormatF(r.k, 22, 8)) +
-                 line(std::string(eventPrefix(r.event)) + FormatI(r.y, 20) + " ) = " + scientific(r.value, 35)) +
+                 line(std::string(eventPrefix(r.event)) + FormatI(r.y, 20) +
+                      " ) = " + scientific(r.value, 35)) +
                  dashes();
     return out;
 }
@@ -280,10 +304,12 @@ std::optional<PoissonTableResult> RunPoissonTable(const std::string& kText, Prom
 }
 
 std::string RenderPoissonTable(const PoissonTableResult& r) {
-    std::string s = dashes() + line("Média (k) da Poisson: " + std::string(" ") + FormatF(r.k, 30, 18)) + dashes() +
-                    line("         y                P(Y = y)             P(Y <= y)") + dashes();
+    std::string s =
+        dashes() + line("Média (k) da Poisson: " + std::string(" ") + FormatF(r.k, 30, 18)) +
+        dashes() + line("         y                P(Y = y)             P(Y <= y)") + dashes();
     for (const auto& row : r.rows)
-        s += line(FormatI(row.y, 12) + " " + FormatF(row.mass, 21, 18) + " " + FormatF(row.cumulative, 21, 19));
+        s += line(FormatI(row.y, 12) + " " + FormatF(row.mass, 21, 18) + " " +
+                  FormatF(row.cumulative, 21, 19));
     s += dashes() + line(kObs);
     return s;
 }
@@ -330,7 +356,8 @@ CalcOutput RenderNormal(const NormalResult& r) {
         out.box = FormatF(r.xc, 18, 8);
     out.report = dashes() + line("Média:     " + FormatF(r.mean, 22, 5)) +
                  line("Variância: " + FormatF(r.variance, 22, 5)) +
-                 line("P ( X >= " + FormatF(r.xc, 16, 6) + " ) = " + scientific(r.p, 35)) + dashes();
+                 line("P ( X >= " + FormatF(r.xc, 16, 6) + " ) = " + scientific(r.p, 35)) +
+                 dashes();
     return out;
 }
 
@@ -396,7 +423,8 @@ CalcOutput RenderT(const TResult& r) {
     CalcOutput out;
     out.box = r.mode == CalcMode::Probability ? scientific(r.p, 35) : FormatF(r.tc, 35, 18);
     out.report = dashes() + line("Graus de Liberdade (GL = v ):" + FormatF(r.df, 18, 8)) +
-                 line("P ( T >= " + FormatF(r.tc, 26, 6) + " ) = " + scientific(r.p, 35)) + dashes();
+                 line("P ( T >= " + FormatF(r.tc, 26, 6) + " ) = " + scientific(r.p, 35)) +
+                 dashes();
     return out;
 }
 
@@ -406,7 +434,8 @@ std::optional<ChiSquareResult> RunChiSquare(const ChiSquareInput& input, Prompte
     const auto lambda = ParseReal(input.noncentrality);
     const auto df = ParseReal(input.df);
     if (!lambda || !df || *df <= 0 || *lambda < 0) {
-        prompter.Inform("Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!");
+        prompter.Inform(
+            "Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!");
         return std::nullopt;
     }
     ChiSquareResult r;
@@ -450,8 +479,10 @@ CalcOutput RenderChiSquare(const ChiSquareResult& r) {
     CalcOutput out;
     out.box = scientific(r.mode == CalcMode::Probability ? r.p : r.x2c, 35);
     out.report = dashes() + line("Graus de Liberdade (GL = v ):" + FormatF(r.df, 20, 6));
-    if (r.mode == CalcMode::Probability) out.report += line("Parâmetro de não centralidade = " + r.noncentralityText);
-    out.report += line("P ( X2 >= " + FormatF(r.x2c, 32, 18) + " ) = " + FormatF(r.p, 32, 18)) + dashes();
+    if (r.mode == CalcMode::Probability)
+        out.report += line("Parâmetro de não centralidade = " + r.noncentralityText);
+    out.report +=
+        line("P ( X2 >= " + FormatF(r.x2c, 32, 18) + " ) = " + FormatF(r.p, 32, 18)) + dashes();
     return out;
 }
 
@@ -479,8 +510,8 @@ std::optional<FResult> RunF(const FInput& input, Prompter& prompter) {
         // large: with one small df it is off in the fourth decimal (F(3, 1e6)
         // at 3: 0.970967 against the exact 0.970709), while the series of
         // ProbF stays within 1e-6 at any df.
-        const long double lower =
-            (r.df1 > 25000 && r.df2 > 25000) ? ProbFPP(r.df1, r.df2, r.fc) : ProbF(r.df1, r.df2, r.fc);
+        const long double lower = (r.df1 > 25000 && r.df2 > 25000) ? ProbFPP(r.df1, r.df2, r.fc)
+                                                                   : ProbF(r.df1, r.df2, r.fc);
         r.p = 1.0L - lower;
         if (r.p < 0) r.p = 0;
     } else {
@@ -500,7 +531,8 @@ CalcOutput RenderF(const FResult& r) {
     out.box = FormatF(r.mode == CalcMode::Probability ? r.p : r.fc, 18, 8);
     out.report = dashes() + line("Graus de Liberdade numerador   ( v1 ):" + FormatI(r.df1, 16)) +
                  line("Graus de Liberdade denominador ( v2 ):" + FormatI(r.df2, 16)) +
-                 line("P ( F >= " + FormatF(r.fc, 16, 6) + " ) = " + FormatF(r.p, 18, 8)) + dashes();
+                 line("P ( F >= " + FormatF(r.fc, 16, 6) + " ) = " + FormatF(r.p, 18, 8)) +
+                 dashes();
     return out;
 }
 

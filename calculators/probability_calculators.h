@@ -87,8 +87,9 @@ struct BinomialTableResult {
 // input is rejected or the user declines. `progress` (optional) is called
 // now and then with the fraction done and stops the work when it returns
 // false.
-std::optional<BinomialTableResult> RunBinomialTable(const BinomialTableInput& input, Prompter& prompter,
-                                                    const std::function<bool(double)>& progress = {});
+std::optional<BinomialTableResult>
+RunBinomialTable(const BinomialTableInput& input, Prompter& prompter,
+                 const std::function<bool(double)>& progress = {});
 std::string RenderBinomialTable(const BinomialTableResult& result);
 
 // ---------------------------------------------------------------- Poisson

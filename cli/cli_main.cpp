@@ -42,12 +42,14 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
     std::string convIn, convOut;
     auto* convert = table->add_subcommand("convert", "Convert a table between file formats");
     convert->add_option("IN", convIn, "Input file")->required();
-    convert->add_option("OUT", convOut, "Output file; the extension chooses the format")->required();
+    convert->add_option("OUT", convOut, "Output file; the extension chooses the format")
+        ->required();
 
     std::vector<std::string> distArgs;
     bool batch = false;
-    auto* dist = app.add_subcommand("dist", "Evaluate a distribution function: dist NAME ARG... "
-                                            "(arguments in the function's order, without the fault output)");
+    auto* dist =
+        app.add_subcommand("dist", "Evaluate a distribution function: dist NAME ARG... "
+                                   "(arguments in the function's order, without the fault output)");
     dist->add_flag("--batch", batch, "Read lines \"NAME ARG...\" from standard input");
     // Everything from NAME on is taken as written, so that negative numbers
     // such as "-.5" reach the function instead of being read as options.

@@ -62,8 +62,9 @@ Evaluation evaluate(const std::vector<std::string>& words) {
     }
     const int given = static_cast<int>(words.size()) - 1;
     if (given != entry->arity) {
-        r.error = std::string(entry->name) + " espera " + std::to_string(entry->arity) + " argumento" +
-                  (entry->arity == 1 ? "" : "s") + " (" + usage(*entry) + "), recebeu " + std::to_string(given);
+        r.error = std::string(entry->name) + " espera " + std::to_string(entry->arity) +
+                  " argumento" + (entry->arity == 1 ? "" : "s") + " (" + usage(*entry) +
+                  "), recebeu " + std::to_string(given);
         return r;
     }
     long double args[3] = {0, 0, 0};
@@ -74,7 +75,8 @@ Evaluation evaluate(const std::vector<std::string>& words) {
             const auto v = ParseInt(text);
             if (!v) {
                 r.error = "argumento inválido para " + std::string(entry->argNames[idx]) + " de " +
-                          std::string(entry->name) + ": '" + text + "' (esperado um número inteiro)";
+                          std::string(entry->name) + ": '" + text +
+                          "' (esperado um número inteiro)";
                 return r;
             }
             args[i] = *v;
@@ -82,7 +84,8 @@ Evaluation evaluate(const std::vector<std::string>& words) {
             const auto v = ParseReal(text);
             if (!v) {
                 r.error = "argumento inválido para " + std::string(entry->argNames[idx]) + " de " +
-                          std::string(entry->name) + ": '" + text + "' (esperado um número, com '.' decimal)";
+                          std::string(entry->name) + ": '" + text +
+                          "' (esperado um número, com '.' decimal)";
                 return r;
             }
             args[i] = *v;
@@ -99,7 +102,8 @@ std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (in >> w)
+        words.push_back(w);
     return words;
 }
 

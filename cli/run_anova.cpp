@@ -47,7 +47,7 @@ auto ReadRegistryName(const nlohmann::json& value, std::span<const Row> rows,
 }
 
 const Choice<SumsOfSquares> kSumsOfSquares[] = {{"sequential", SumsOfSquares::Sequential},
-                                                 {"type3", SumsOfSquares::TypeIII}};
+                                                {"type3", SumsOfSquares::TypeIII}};
 
 // Number of distinct values (levels) of a field of the table.
 int LevelCount(const DataTable& table, const std::string& name) {

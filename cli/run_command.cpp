@@ -15,7 +15,8 @@ DataTable LoadDataForRun(const std::string& path, const RunContext& ctx) {
     std::filesystem::path p(path);
     if (p.is_relative()) p = std::filesystem::path(ctx.baseDir) / p;
     std::error_code ec;
-    if (!std::filesystem::exists(p, ec)) throw BadInput("arquivo de dados não encontrado: " + p.string());
+    if (!std::filesystem::exists(p, ec))
+        throw BadInput("arquivo de dados não encontrado: " + p.string());
     try {
         return ReadTableByExtension(p.string());
     } catch (const std::exception& e) {

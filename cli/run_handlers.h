@@ -49,7 +49,8 @@ int RunKernel(const nlohmann::json& spec, RunContext& ctx);
 // Writes the chart of a kernel estimate to a PNG or SVG file; false and the
 // reason in `error` on failure. The program sets it when it is built with the
 // chart library; without it "chart" is refused.
-using KernelChartWriter = std::function<bool(const KernelResult&, const std::string& path, std::string& error)>;
+using KernelChartWriter =
+    std::function<bool(const KernelResult&, const std::string& path, std::string& error)>;
 void SetKernelChartWriter(KernelChartWriter writer);
 
 } // namespace quenda::cli

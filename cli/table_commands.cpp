@@ -33,14 +33,16 @@ int TableShow(const std::string& path, std::ostream& out, std::ostream& err) {
     out << "Campos: " << t.FieldCount() << "  Registros: " << t.RecordCount() << '\n';
     for (int c = 0; c < t.FieldCount(); ++c) {
         const FieldDef& f = t.Field(c);
-        out << f.name << ": " << (f.IsText() ? "texto(" + std::to_string(f.length) + ")" : "numérico")
-            << '\n';
+        out << f.name << ": "
+            << (f.IsText() ? "texto(" + std::to_string(f.length) + ")" : "numérico") << '\n';
     }
     out << '\n';
-    for (int c = 0; c < t.FieldCount(); ++c) out << (c ? ";" : "") << CsvItem(t.Field(c).name);
+    for (int c = 0; c < t.FieldCount(); ++c)
+        out << (c ? ";" : "") << CsvItem(t.Field(c).name);
     out << '\n';
     for (int r = 0; r < t.RecordCount(); ++r) {
-        for (int c = 0; c < t.FieldCount(); ++c) out << (c ? ";" : "") << CsvItem(t.CellText(r, c));
+        for (int c = 0; c < t.FieldCount(); ++c)
+            out << (c ? ";" : "") << CsvItem(t.CellText(r, c));
         out << '\n';
     }
     return 0;

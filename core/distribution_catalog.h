@@ -20,10 +20,10 @@ enum class ArgKind { Real, Integer };
 
 struct DistributionEntry {
     std::string_view name;
-    int arity;                      // number of arguments, fault output left out
-    std::array<ArgKind, 3> kinds;   // the first `arity` are meaningful
+    int arity;                    // number of arguments, fault output left out
+    std::array<ArgKind, 3> kinds; // the first `arity` are meaningful
     std::array<std::string_view, 3> argNames;
-    bool hasFault;                  // the function reports through a fault output
+    bool hasFault; // the function reports through a fault output
     long double (*evaluate)(const long double* args, int& fault);
 };
 

@@ -21,21 +21,26 @@ namespace quenda {
 namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr long double kLn2 = 0.69314718056L;       // as printed in AS 91
+constexpr long double kLn2 = 0.69314718056L;            // as printed in AS 91
 constexpr long double kLnSqrt2Pi = 0.9189385332046727L; // as in the Lanczos form used
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
-bool isNaN(long double x) { return std::isnan(x); }
+bool isNaN(long double x) {
+    return std::isnan(x);
+}
 
 // Upper tail 1 - Phi(x), computed as Phi(-x) so that a tiny tail keeps its
 // relative accuracy (the two agree to within one unit in 1e-19).
-long double upperNormal(long double x) { return ProbNormal(-x); }
+long double upperNormal(long double x) {
+    return ProbNormal(-x);
+}
 
 // The two diagnostic texts of the t quantile on a probability outside [0, 1].
 // They go to standard error; the function then returns 0 to its caller.
 long double tQuantileOutOfRange(long double p) {
-    std::fprintf(stderr, "probabilidade em apinvte %s\n", p < 0 ? "menor que zero " : "maior que 1 ");
+    std::fprintf(stderr, "probabilidade em apinvte %s\n",
+                 p < 0 ? "menor que zero " : "maior que 1 ");
     return 0.0L;
 }
 
@@ -62,7 +67,9 @@ long double probTReal(long double df, long double t) {
         y = a * y * (1.0L + y * (-0.5L + y * (1.0L - 0.75L * y) / 3.0L));
     const long double z =
         std::sqrt(y) *
-        (1.0L + (y + 3.0L - (((0.4L * y + 3.3L) * y + 24.0L) * y + 85.5L) / (0.8L * y * y + 100.0L + b)) / b);
+        (1.0L +
+         (y + 3.0L - (((0.4L * y + 3.3L) * y + 24.0L) * y + 85.5L) / (0.8L * y * y + 100.0L + b)) /
+             b);
     return t >= 0 ? ProbNormal(z) : ProbNormal(-z);
 }
 
@@ -88,7 +95,8 @@ long double hillInverse(long double n, long double p) {
         else
             y = y + y * y / 2.0L;
     } else {
-        y = ((y / (3.0L * (n + 2.0L) * ((n + 6.0L) / (n * y) - 0.089L * d - 0.822L)) + y / (2.0L * n + 8.0L)) -
+        y = ((y / (3.0L * (n + 2.0L) * ((n + 6.0L) / (n * y) - 0.089L * d - 0.822L)) +
+              y / (2.0L * n + 8.0L)) -
              1.0L) *
                 (n + 1.0L) / (n + 2.0L) +
             1.0L / y;
@@ -216,8 +224,10 @@ long double probFPPCore(long double df1, long double df2, long double f) {
 // QuantilF fails to settle (a non-finite step or no convergence).
 long double quantilFBisect(int a, int b, long double c) {
     long double lo = 1e-6L, hi = 1.0L;
-    for (int k = 0; k < 200 && ProbF(a, b, lo) > c; ++k) lo /= 10.0L;
-    for (int k = 0; k < 4000 && ProbF(a, b, hi) < c; ++k) hi *= 2.0L;
+    for (int k = 0; k < 200 && ProbF(a, b, lo) > c; ++k)
+        lo /= 10.0L;
+    for (int k = 0; k < 4000 && ProbF(a, b, hi) < c; ++k)
+        hi *= 2.0L;
     for (int k = 0; k < 400; ++k) {
         const long double mid = std::sqrt(lo * hi);
         if (!(mid > lo && mid < hi)) break;
@@ -261,11 +271,12 @@ long double bisect(const Cdf& cdf, long double p, long double lo, long double hi
 // by more than 1e-14), so for a small p (the gamma quantile at 1e-10, or a
 // shape near 0) it can halve between points that are all below the quantile
 // and end far from it: QuantilQuiGama(1e-10, 3) came out 6.7e-10 for the
-// exact 5.21e-7, and QuantilQuiGama(0.3, 0.2) 1e-5 off in probability. When the answer misses p by more than 1e-10 of the smaller
-// tail it is replaced by bisection of the starting bracket; every answer the
-// search does find is kept as it is.
+// exact 5.21e-7, and QuantilQuiGama(0.3, 0.2) 1e-5 off in probability. When the answer misses p by
+// more than 1e-10 of the smaller tail it is replaced by bisection of the starting bracket; every
+// answer the search does find is kept as it is.
 template <class Cdf>
-long double secantSearch(const Cdf& cdf, long double p, long double e, long double f, long double h, int steps) {
+long double secantSearch(const Cdf& cdf, long double p, long double e, long double f, long double h,
+                         int steps) {
     const long double lo = f, hi = e;
     long double x = e;
     for (int it = 0; it < steps; ++it) {
@@ -303,15 +314,28 @@ long double ProbNormal(long double z) {
     if (a < 7.071L) {
         const long double n =
             ((((((0.03526249659989109L * a + 0.7003830644436881L) * a + 6.37396220353165L) * a +
-                33.912866078383L) * a + 112.0792914978709L) * a + 221.2135961699311L) * a +
+                33.912866078383L) *
+                   a +
+               112.0792914978709L) *
+                  a +
+              221.2135961699311L) *
+                 a +
              220.2068679123761L);
         const long double d =
             (((((((0.08838834764831844L * a + 1.755667163182642L) * a + 16.06417757920695L) * a +
-                 86.78073220294608L) * a + 296.5642487796737L) * a + 637.3336333788311L) * a +
-              793.8265125199484L) * a + 440.4137358247522L);
+                 86.78073220294608L) *
+                    a +
+                296.5642487796737L) *
+                   a +
+               637.3336333788311L) *
+                  a +
+              793.8265125199484L) *
+                 a +
+             440.4137358247522L);
         tail = e * n / d;
     } else {
-        tail = e / 2.506628274631001L / (a + 1.0L / (a + 2.0L / (a + 3.0L / (a + 4.0L / (a + 0.65L)))));
+        tail = e / 2.506628274631001L /
+               (a + 1.0L / (a + 2.0L / (a + 3.0L / (a + 4.0L / (a + 0.65L)))));
     }
     return z < 0 ? tail : 1.0L - tail;
 }
@@ -324,13 +348,29 @@ long double QuantilNormal(long double p) {
         const long double r = 0.180625L - q * q;
         return q *
                (((((((2.5090809287301226727e+3L * r + 3.3430575583588128105e+4L) * r +
-                     6.7265770927008700853e+4L) * r + 4.5921953931549871457e+4L) * r +
-                   1.3731693765509461125e+4L) * r + 1.9715909503065514427e+3L) * r +
-                 1.3314166789178437745e+2L) * r + 3.3871328727963666080e0L) /
+                     6.7265770927008700853e+4L) *
+                        r +
+                    4.5921953931549871457e+4L) *
+                       r +
+                   1.3731693765509461125e+4L) *
+                      r +
+                  1.9715909503065514427e+3L) *
+                     r +
+                 1.3314166789178437745e+2L) *
+                    r +
+                3.3871328727963666080e0L) /
                (((((((5.2264952788528545610e+3L * r + 2.8729085735721942674e+4L) * r +
-                     3.9307895800092710610e+4L) * r + 2.1213794301586595867e+4L) * r +
-                   5.3941960214247511077e+3L) * r + 6.8718700749205790830e+2L) * r +
-                 4.2313330701600911252e+1L) * r + 1.0L);
+                     3.9307895800092710610e+4L) *
+                        r +
+                    2.1213794301586595867e+4L) *
+                       r +
+                   5.3941960214247511077e+3L) *
+                      r +
+                  6.8718700749205790830e+2L) *
+                     r +
+                 4.2313330701600911252e+1L) *
+                    r +
+                1.0L);
     }
     long double r = q < 0 ? p : 1.0L - p;
     if (r <= 0) return 0.0L;
@@ -339,38 +379,78 @@ long double QuantilNormal(long double p) {
     if (r <= 5.0L) {
         r -= 1.6L;
         value = (((((((7.74545014278341407640e-4L * r + 2.27238449892691845833e-2L) * r +
-                      2.41780725177450611770e-1L) * r + 1.27045825245236838258e0L) * r +
-                    3.64784832476320460504e0L) * r + 5.76949722146069140550e0L) * r +
-                  4.63033784615654529590e0L) * r + 1.42343711074968357734e0L) /
+                      2.41780725177450611770e-1L) *
+                         r +
+                     1.27045825245236838258e0L) *
+                        r +
+                    3.64784832476320460504e0L) *
+                       r +
+                   5.76949722146069140550e0L) *
+                      r +
+                  4.63033784615654529590e0L) *
+                     r +
+                 1.42343711074968357734e0L) /
                 (((((((1.05075007164441684324e-9L * r + 5.47593808499534494600e-4L) * r +
-                      1.51986665636164571966e-2L) * r + 1.48103976427480074590e-1L) * r +
-                    6.89767334985100004550e-1L) * r + 1.67638483018380384940e0L) * r +
-                  2.05319162663775882187e0L) * r + 1.0L);
+                      1.51986665636164571966e-2L) *
+                         r +
+                     1.48103976427480074590e-1L) *
+                        r +
+                    6.89767334985100004550e-1L) *
+                       r +
+                   1.67638483018380384940e0L) *
+                      r +
+                  2.05319162663775882187e0L) *
+                     r +
+                 1.0L);
     } else {
         r -= 5.0L;
         value = (((((((2.01033439929228813265e-7L * r + 2.71155556874348757815e-5L) * r +
-                      1.24266094738807843860e-3L) * r + 2.65321895265761230930e-2L) * r +
-                    2.96560571828504891230e-1L) * r + 1.78482653991729133580e0L) * r +
-                  5.46378491116411436990e0L) * r + 6.65790464350110377720e0L) /
+                      1.24266094738807843860e-3L) *
+                         r +
+                     2.65321895265761230930e-2L) *
+                        r +
+                    2.96560571828504891230e-1L) *
+                       r +
+                   1.78482653991729133580e0L) *
+                      r +
+                  5.46378491116411436990e0L) *
+                     r +
+                 6.65790464350110377720e0L) /
                 (((((((2.04426310338993978564e-15L * r + 1.42151175831644588870e-7L) * r +
-                      1.84631831751005468180e-5L) * r + 7.86869131145613259100e-4L) * r +
-                    1.48753612908506148525e-2L) * r + 1.36929880922735805310e-1L) * r +
-                  5.99832206555887937690e-1L) * r + 1.0L);
+                      1.84631831751005468180e-5L) *
+                         r +
+                     7.86869131145613259100e-4L) *
+                        r +
+                    1.48753612908506148525e-2L) *
+                       r +
+                   1.36929880922735805310e-1L) *
+                      r +
+                  5.99832206555887937690e-1L) *
+                     r +
+                 1.0L);
     }
     return q < 0 ? -value : value;
 }
 
 // ---------------------------------------------------------------- Student t
 
-long double ProbT(int df, long double t) { return probTReal(static_cast<long double>(df), t); }
+long double ProbT(int df, long double t) {
+    return probTReal(static_cast<long double>(df), t);
+}
 
-long double apinvte(int df, long double p) { return tQuantile(static_cast<long double>(df), p); }
+long double apinvte(int df, long double p) {
+    return tQuantile(static_cast<long double>(df), p);
+}
 
-long double apinvteNoHalt(int df, long double p) { return tQuantile(static_cast<long double>(df), p); }
+long double apinvteNoHalt(int df, long double p) {
+    return tQuantile(static_cast<long double>(df), p);
+}
 
 // Fractional df (Satterthwaite): the closed forms only for exactly 1 or 2 df;
 // Hill's inverse with the real df otherwise.
-long double apinvteReal(long double p, long double df) { return tQuantile(df, p); }
+long double apinvteReal(long double p, long double df) {
+    return tQuantile(df, p);
+}
 
 // ---------------------------------------------------------------- F
 
@@ -383,7 +463,8 @@ long double SerieStirling(long double y) {
 // half-integer callers need (1 and 1/2; the latter as ln 1.77246).
 long double LnGammaHalf(long double x) {
     if (x > 1) {
-        return (x - 0.5L) * std::log(x) - x + x * SerieStirling(x * x) + std::log(std::sqrt(2.0L * kPi));
+        return (x - 0.5L) * std::log(x) - x + x * SerieStirling(x * x) +
+               std::log(std::sqrt(2.0L * kPi));
     }
     if (x == 1) return 0.0L;
     if (x == 0.5L) return std::log(1.77246L);
@@ -591,11 +672,14 @@ long double QuantilQui(int df, long double p) {
         const long double t = p2 * std::exp(xx * kLn2 + g + p1 - c * std::log(ch));
         const long double b = t / ch;
         const long double a = t / 2.0L - b * c;
-        const long double s1 = (210.0L + a * (140.0L + a * (105.0L + a * (84.0L + a * (70.0L + 60.0L * a))))) / 420.0L;
-        const long double s2 = (420.0L + a * (735.0L + a * (966.0L + a * (1141.0L + 1278.0L * a)))) / 2520.0L;
+        const long double s1 =
+            (210.0L + a * (140.0L + a * (105.0L + a * (84.0L + a * (70.0L + 60.0L * a))))) / 420.0L;
+        const long double s2 =
+            (420.0L + a * (735.0L + a * (966.0L + a * (1141.0L + 1278.0L * a)))) / 2520.0L;
         const long double s3 = (210.0L + a * (462.0L + a * (707.0L + 932.0L * a))) / 2520.0L;
         const long double s4 =
-            (252.0L + a * (672.0L + 1182.0L * a) + c * (294.0L + a * (889.0L + 1740.0L * a))) / 5040.0L;
+            (252.0L + a * (672.0L + 1182.0L * a) + c * (294.0L + a * (889.0L + 1740.0L * a))) /
+            5040.0L;
         const long double s5 = (84.0L + 264.0L * a + c * (175.0L + 606.0L * a)) / 2520.0L;
         const long double s6 = (120.0L + c * (346.0L + 127.0L * c)) / 5040.0L;
         ch = q + t * (1.0L + t * s1 / 2.0L -
@@ -634,7 +718,8 @@ long double ProbQuiPP(long double x, long double df) {
         if (!std::isfinite(value)) return 1.0L;
         return std::fmin(value, 1.0L);
     }
-    return ProbNormal((x - df + 2.0L / 3.0L - 0.08L / df) * std::sqrt((1.0L + FuncaoPP((df - 1.0L) / x)) / (2.0L * x)));
+    return ProbNormal((x - df + 2.0L / 3.0L - 0.08L / df) *
+                      std::sqrt((1.0L + FuncaoPP((df - 1.0L) / x)) / (2.0L * x)));
 }
 
 // Lanczos (g = 7, nine coefficients).
@@ -645,11 +730,13 @@ long double LnGamma(int& fault, long double x) {
         return 0.0L;
     }
     if (std::isinf(x)) return kInf;
-    static constexpr long double c[9] = {0.9999999999995183L,   676.5203681218835L,    -1259.139216722289L,
-                                         771.3234287757674L,    -176.6150291498386L,   12.50734324009056L,
-                                         -0.1385710331296526L,  9.934937113930748e-06L, 1.659470187408462e-07L};
+    static constexpr long double c[9] = {
+        0.9999999999995183L,  676.5203681218835L,     -1259.139216722289L,
+        771.3234287757674L,   -176.6150291498386L,    12.50734324009056L,
+        -0.1385710331296526L, 9.934937113930748e-06L, 1.659470187408462e-07L};
     long double A = c[0];
-    for (int k = 2; k <= 9; ++k) A += c[k - 1] / (x + k - 2);
+    for (int k = 2; k <= 9; ++k)
+        A += c[k - 1] / (x + k - 2);
     return std::log(A) + kLnSqrt2Pi - (x + 6.5L) + (x - 0.5L) * std::log(x + 6.5L);
 }
 
@@ -849,7 +936,8 @@ long double ProbBinomial(int& fault, long double p, int n, int k) {
     if (k < 0) return 0.0L;
     if (k >= n) return 1.0L;
     int inner = 0;
-    return 1.0L - IncBeta(inner, static_cast<long double>(n) - k, static_cast<long double>(k) + 1.0L, p);
+    return 1.0L -
+           IncBeta(inner, static_cast<long double>(n) - k, static_cast<long double>(k) + 1.0L, p);
 }
 
 // ---------------------------------------------------------------- noncentral t
@@ -943,8 +1031,10 @@ long double ProbTNC(long double delta, long double df, long double t) {
 
 long double QuantilTNC(int& fault, long double delta, long double df, long double p) {
     fault = 0;
-    if (isNaN(df) || df <= 0) fault = 1;
-    else if (isNaN(p) || p <= 0 || p >= 1) fault = 2;
+    if (isNaN(df) || df <= 0)
+        fault = 1;
+    else if (isNaN(p) || p <= 0 || p >= 1)
+        fault = 2;
     if (fault != 0) {
         if (p <= 0) return -9e-161L;
         if (p >= 1) return 1e161L;

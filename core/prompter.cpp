@@ -41,9 +41,8 @@ Answer ScriptedPrompter::Message(const std::string& text, MessageKind kind, Butt
     return defaultAnswer;
 }
 
-std::optional<std::string> ScriptedPrompter::AskText(const std::string& title,
-                                                     const std::string& prompt,
-                                                     const std::string&) {
+std::optional<std::string>
+ScriptedPrompter::AskText(const std::string& title, const std::string& prompt, const std::string&) {
     log.push_back({"text", title + ": " + prompt});
     if (texts.empty()) return std::nullopt;
     auto t = texts.front();
@@ -79,7 +78,11 @@ std::optional<std::string> StderrPrompter::AskText(const std::string&, const std
     return std::nullopt;
 }
 
-std::optional<FileChoice> StderrPrompter::AskOpenFile(const FileRequest&) { return std::nullopt; }
-std::optional<FileChoice> StderrPrompter::AskSaveFile(const FileRequest&) { return std::nullopt; }
+std::optional<FileChoice> StderrPrompter::AskOpenFile(const FileRequest&) {
+    return std::nullopt;
+}
+std::optional<FileChoice> StderrPrompter::AskSaveFile(const FileRequest&) {
+    return std::nullopt;
+}
 
 } // namespace quenda

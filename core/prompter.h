@@ -34,8 +34,8 @@ std::vector<FileFilter> ParseFileFilters(std::string_view filters);
 struct FileRequest {
     std::string title;
     std::vector<FileFilter> filters;
-    int selectedFilter = 0;        // index into filters
-    std::string defaultExtension;  // without dot, "fdt"
+    int selectedFilter = 0;       // index into filters
+    std::string defaultExtension; // without dot, "fdt"
     std::string startDirectory;
     std::string fileName;          // initial file name
     bool mustExist = false;        // open dialogs
@@ -80,7 +80,7 @@ public:
 // files). Every call is recorded in `log` as "kind: text".
 class ScriptedPrompter : public Prompter {
 public:
-    std::deque<Answer> answers;                  // replies to Message
+    std::deque<Answer> answers;                   // replies to Message
     std::deque<std::optional<std::string>> texts; // replies to AskText
     std::deque<std::optional<FileChoice>> files;  // replies to AskOpenFile/AskSaveFile
     Answer defaultAnswer = Answer::Yes;

@@ -164,6 +164,8 @@ std::string PadLeft(const std::string& s, int width) {
     return std::string(static_cast<size_t>(width - len), ' ') + s;
 }
 
-std::string SeparatorLine(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+std::string SeparatorLine(char c, int n) {
+    return std::string(static_cast<size_t>(n), c);
+}
 
 } // namespace quenda

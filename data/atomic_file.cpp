@@ -22,7 +22,9 @@ void SyncPath(const std::string& path, bool directory) {
     ::close(fd);
 }
 
-std::string SystemError() { return std::strerror(errno); }
+std::string SystemError() {
+    return std::strerror(errno);
+}
 
 constexpr std::string_view kTempMarker = ".salvando-";
 constexpr size_t kTempSuffixLength = 6; // the XXXXXX that mkstemp fills with letters and digits

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/data_table.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <clocale>
@@ -24,8 +23,10 @@ std::string ShortestNumberText(double value) {
 
 std::optional<double> ParseNumberText(std::string_view text) {
     size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
     text = text.substr(b, e - b);
     // Longer texts are never numbers worth reading (and keep the copy on the stack).
     if (text.empty() || text.size() > 400) return std::nullopt;
@@ -38,11 +39,17 @@ std::optional<double> ParseNumberText(std::string_view text) {
     }
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     bool digits = false;
-    while (i < text.size() && isDigit(text[i])) { buf[n++] = text[i++]; digits = true; }
+    while (i < text.size() && isDigit(text[i])) {
+        buf[n++] = text[i++];
+        digits = true;
+    }
     if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
         buf[n++] = '.';
         ++i;
-        while (i < text.size() && isDigit(text[i])) { buf[n++] = text[i++]; digits = true; }
+        while (i < text.size() && isDigit(text[i])) {
+            buf[n++] = text[i++];
+            digits = true;
+        }
     }
     if (!digits) return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -50,7 +57,10 @@ std::optional<double> ParseNumberText(std::string_view text) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) buf[n++] = text[i++];
         bool expDigits = false;
-        while (i < text.size() && isDigit(text[i])) { buf[n++] = text[i++]; expDigits = true; }
+        while (i < text.size() && isDigit(text[i])) {
+            buf[n++] = text[i++];
+            expDigits = true;
+        }
         if (!expDigits) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
@@ -70,7 +80,8 @@ std::optional<double> ParseNumberText(std::string_view text) {
 }
 
 DataTable::DataTable(std::vector<FieldDef> fields) {
-    for (auto& f : fields) AddField(std::move(f));
+    for (auto& f : fields)
+        AddField(std::move(f));
 }
 
 const FieldDef& DataTable::Field(int index) const {
@@ -81,7 +92,8 @@ const FieldDef& DataTable::Field(int index) const {
 std::vector<FieldDef> DataTable::Fields() const {
     std::vector<FieldDef> out;
     out.reserve(columns_.size());
-    for (const auto& c : columns_) out.push_back(c.def);
+    for (const auto& c : columns_)
+        out.push_back(c.def);
     return out;
 }
 
@@ -107,11 +119,12 @@ void DataTable::ResizeColumn(Column& c, int records) {
     c.null.resize(n, 1);
 }
 
-void DataTable::AddField(FieldDef field) { InsertField(FieldCount(), std::move(field)); }
+void DataTable::AddField(FieldDef field) {
+    InsertField(FieldCount(), std::move(field));
+}
 
 void DataTable::InsertField(int position, FieldDef field) {
-    if (position < 0 || position > FieldCount())
-        throw DataTableError("Posição de campo inválida.");
+    if (position < 0 || position > FieldCount()) throw DataTableError("Posição de campo inválida.");
     CheckName(field.name, -1);
     if (field.IsText() && field.length <= 0) field.length = kHandFieldLength;
     if (field.IsNumeric()) field.length = 0;
@@ -163,7 +176,9 @@ void DataTable::SetFieldDef(int index, FieldDef field) {
     }
 }
 
-void DataTable::AppendRecord() { InsertRecord(records_); }
+void DataTable::AppendRecord() {
+    InsertRecord(records_);
+}
 
 void DataTable::InsertRecord(int position) {
     if (position < 0 || position > records_) throw DataTableError("Posição de registro inválida.");
@@ -178,7 +193,9 @@ void DataTable::InsertRecord(int position) {
     ++records_;
 }
 
-void DataTable::RemoveRecord(int position) { RemoveRecords({position}); }
+void DataTable::RemoveRecord(int position) {
+    RemoveRecords({position});
+}
 
 void DataTable::RemoveRecords(std::vector<int> positions) {
     std::vector<std::uint8_t> drop(static_cast<size_t>(records_), 0);
@@ -207,7 +224,8 @@ void DataTable::RemoveRecords(std::vector<int> positions) {
     }
     if (columns_.empty()) {
         kept = records_;
-        for (auto d : drop) kept -= d;
+        for (auto d : drop)
+            kept -= d;
     }
     records_ = kept;
 }
@@ -230,7 +248,8 @@ void DataTable::Clear() {
 
 void DataTable::ClearRecords() {
     records_ = 0;
-    for (auto& c : columns_) ResizeColumn(c, 0);
+    for (auto& c : columns_)
+        ResizeColumn(c, 0);
 }
 
 void DataTable::CheckField(int field) const {

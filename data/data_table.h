@@ -74,14 +74,14 @@ public:
 
     // ---- records
     int RecordCount() const { return records_; }
-    void AppendRecord();              // an empty record at the end
-    void InsertRecord(int position);  // an empty record before position
+    void AppendRecord();             // an empty record at the end
+    void InsertRecord(int position); // an empty record before position
     void RemoveRecord(int position);
     // Removes the given records (any order, duplicates ignored) in one pass.
     void RemoveRecords(std::vector<int> positions);
     void Reserve(int records);
-    void Clear();          // no fields, no records
-    void ClearRecords();   // keeps the fields
+    void Clear();        // no fields, no records
+    void ClearRecords(); // keeps the fields
 
     // ---- cells
     bool IsNull(int record, int field) const;

@@ -19,7 +19,9 @@ namespace quenda {
 
 namespace {
 
-void ShowError(Prompter& p, const std::string& text) { p.Message(text, MessageKind::Error); }
+void ShowError(Prompter& p, const std::string& text) {
+    p.Message(text, MessageKind::Error);
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
@@ -41,7 +43,8 @@ std::optional<std::string> CheckNames(std::vector<std::string> names) {
 
 std::vector<std::string> FieldNames(const DataTable& t) {
     std::vector<std::string> names;
-    for (int c = 0; c < t.FieldCount(); ++c) names.push_back(t.Field(c).name);
+    for (int c = 0; c < t.FieldCount(); ++c)
+        names.push_back(t.Field(c).name);
     return names;
 }
 
@@ -71,7 +74,8 @@ void ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter
             }
         }
     }
-    for (const auto& m : outcome.messages) prompter.Inform(m);
+    for (const auto& m : outcome.messages)
+        prompter.Inform(m);
 }
 
 bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir) {
@@ -133,7 +137,8 @@ enum class ImportReader { Excel = 0, Ods = 1, Csv = 2, None = 3 };
 // The reader that owns a file's extension (case ignored), or None.
 ImportReader ReaderOfExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".xlsx" || ext == ".xls" || ext == ".xlsb") return ImportReader::Excel;
     if (ext == ".ods") return ImportReader::Ods;
     if (ext == ".csv") return ImportReader::Csv;
@@ -146,7 +151,8 @@ std::optional<DataTable> ReadWith(ImportReader reader, const std::string& path,
     switch (reader) {
     case ImportReader::Excel: {
         DataTable t = ReadExcelFile(path);
-        message = "Importação de Excel concluída: " + std::to_string(t.RecordCount()) + " registros.";
+        message =
+            "Importação de Excel concluída: " + std::to_string(t.RecordCount()) + " registros.";
         return t;
     }
     case ImportReader::Ods: {
@@ -159,9 +165,11 @@ std::optional<DataTable> ReadWith(ImportReader reader, const std::string& path,
         if (csv) message = "CSV Importado: " + std::to_string(csv->RecordCount()) + " registros.";
         return csv;
     }
-    case ImportReader::None: break;
+    case ImportReader::None:
+        break;
     }
-    throw TableFileError("tipo de arquivo não reconhecido; escolha um arquivo .xlsx, .xls, .ods ou .csv");
+    throw TableFileError(
+        "tipo de arquivo não reconhecido; escolha um arquivo .xlsx, .xls, .ods ou .csv");
 }
 
 } // namespace
@@ -188,7 +196,8 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
         std::string message;
         // The CSV reader takes any bytes as text and never refuses: a
         // workbook picked under the CSV entry goes to its own reader.
-        const bool workbook = byExtension == ImportReader::Excel || byExtension == ImportReader::Ods;
+        const bool workbook =
+            byExtension == ImportReader::Excel || byExtension == ImportReader::Ods;
         if (selected == ImportReader::Csv && workbook) {
             t = ReadWith(byExtension, choice->path, message);
         } else {
@@ -230,7 +239,8 @@ void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter&
     if (std::filesystem::path(path).extension().empty()) path += kExtensions[choice->filterIndex];
     try {
         if (SameFile(path, ownFile))
-            throw TableFileError("o arquivo escolhido é o arquivo da própria tabela; escolha outro nome");
+            throw TableFileError(
+                "o arquivo escolhido é o arquivo da própria tabela; escolha outro nome");
         switch (choice->filterIndex) {
         case 0:
             WriteXlsxFile(*table, path);
@@ -267,7 +277,8 @@ CommandOutcome DeleteSelectedRecords(const DataTable* table, const std::vector<i
     if (rows.empty()) {
         prompter.Inform("Nenhum registro selecionado para exclusão.");
     } else {
-        const std::string q = "Excluir " + std::to_string(rows.size()) + " registro(s) selecionado(s)?";
+        const std::string q =
+            "Excluir " + std::to_string(rows.size()) + " registro(s) selecionado(s)?";
         if (prompter.Message(q, MessageKind::Confirmation, Buttons::YesNo) == Answer::Yes)
             out.edit = MakeRemoveRecordsEdit(std::vector<int>(rows.begin(), rows.end()));
     }
@@ -281,7 +292,8 @@ CommandOutcome AddFieldsCommand(const DataTable* table, Prompter& prompter) {
     if (!table) return {};
     int count = 0;
     for (;;) {
-        auto text = prompter.AskText("Número de novos campos", "Digite o número de novos campos:", "");
+        auto text =
+            prompter.AskText("Número de novos campos", "Digite o número de novos campos:", "");
         if (!text) return {};
         auto n = ParseInt(*text);
         if (n && *n > 0) {
@@ -299,7 +311,8 @@ CommandOutcome AddFieldsCommand(const DataTable* table, Prompter& prompter) {
                                  : FieldDef{n, FieldType::Text, kHandFieldLength});
     }
     std::vector<std::string> names = FieldNames(*table);
-    for (const auto& f : fields) names.push_back(f.name);
+    for (const auto& f : fields)
+        names.push_back(f.name);
     if (auto bad = CheckNames(names)) {
         ShowError(prompter, "Erro ao adicionar campos: " + *bad);
         return {};
@@ -398,9 +411,9 @@ CommandOutcome ChangeColumnTypeCommand(const DataTable* table, std::optional<int
         return {};
     }
     const FieldDef f = table->Field(*column);
-    const std::string q = f.IsNumeric()
-                              ? "A coluna \"" + f.name + "\" é NUMÉRICA.\nDeseja converter para TEXTO?"
-                              : "A coluna \"" + f.name + "\" é TEXTO.\nDeseja converter para NUMÉRICO?";
+    const std::string q =
+        f.IsNumeric() ? "A coluna \"" + f.name + "\" é NUMÉRICA.\nDeseja converter para TEXTO?"
+                      : "A coluna \"" + f.name + "\" é TEXTO.\nDeseja converter para NUMÉRICO?";
     if (prompter.Message(q, MessageKind::Confirmation, Buttons::YesNo) != Answer::Yes) return {};
     CommandOutcome out;
     out.edit = MakeChangeFieldTypeEdit(*column);

@@ -35,12 +35,14 @@ struct TableDocument {
 };
 
 // The open table of a document, or nullptr: what the commands below take.
-inline const DataTable* TableOf(const TableDocument& doc) { return doc.open ? &doc.table : nullptr; }
+inline const DataTable* TableOf(const TableDocument& doc) {
+    return doc.open ? &doc.table : nullptr;
+}
 
 struct CommandOutcome {
-    std::unique_ptr<TableEdit> edit;       // the change, or none
-    std::vector<std::string> messages;     // shown after the change
-    bool closeTableAndDeleteFile = false;  // deleting the only field
+    std::unique_ptr<TableEdit> edit;      // the change, or none
+    std::vector<std::string> messages;    // shown after the change
+    bool closeTableAndDeleteFile = false; // deleting the only field
 };
 
 // Applies an outcome: the edit, the file-name rule of imports, the save that
@@ -116,9 +118,9 @@ public:
     // selected. With no table at all: "Tabela principal não encontrada.".
     void Activate(const DataTable* table, Prompter& prompter);
 
-    const std::vector<std::string>& Names() const { return names_; }   // `LB_nomes`
-    const std::vector<bool>& Marked() const { return marked_; }         // `ListBox_sel`
-    int Selected() const { return selected_; }                          // -1: none
+    const std::vector<std::string>& Names() const { return names_; } // `LB_nomes`
+    const std::vector<bool>& Marked() const { return marked_; }      // `ListBox_sel`
+    int Selected() const { return selected_; }                       // -1: none
     void Select(int index);
 
     // "Trocar" (or Enter in `Edit_nn`) with the text of the name box.

@@ -46,7 +46,8 @@ std::string& CellTextPool::Next() {
 ImportBuilder::ImportBuilder(std::vector<std::string> names,
                              std::function<std::string(int)> widenName)
     : widenName_(std::move(widenName)) {
-    for (auto& n : names) AddColumn(std::move(n));
+    for (auto& n : names)
+        AddColumn(std::move(n));
 }
 
 void ImportBuilder::Reserve(size_t records) {
@@ -64,10 +65,17 @@ void ImportBuilder::AddColumn(std::string name) {
 void ImportBuilder::Decide(int col, const ImportCell& cell) {
     bool numeric = false;
     switch (cell.kind) {
-    case ImportCell::Kind::Number: numeric = true; break;
-    case ImportCell::Kind::Text: numeric = false; break;
-    case ImportCell::Kind::Plain: numeric = ParseNumberText(cell.text).has_value(); break;
-    case ImportCell::Kind::Empty: return;
+    case ImportCell::Kind::Number:
+        numeric = true;
+        break;
+    case ImportCell::Kind::Text:
+        numeric = false;
+        break;
+    case ImportCell::Kind::Plain:
+        numeric = ParseNumberText(cell.text).has_value();
+        break;
+    case ImportCell::Kind::Empty:
+        return;
     }
     auto c = static_cast<size_t>(col);
     state_[c] = numeric ? State::Numeric : State::Text;
@@ -99,17 +107,18 @@ void ImportBuilder::AddRow(std::span<const ImportCell> cells, long long repeat) 
         if (!IsEmpty(cells[i])) last = static_cast<int>(i);
     if (last < 0) return;
     if (last >= FieldCount() && widenName_) {
-        if (last >= 16384)
-            throw TableFileError("a planilha tem colunas demais (mais de 16384)");
+        if (last >= 16384) throw TableFileError("a planilha tem colunas demais (mais de 16384)");
         while (FieldCount() <= last) {
             std::vector<std::string> taken;
-            for (int f = 0; f < FieldCount(); ++f) taken.push_back(table_.Field(f).name);
+            for (int f = 0; f < FieldCount(); ++f)
+                taken.push_back(table_.Field(f).name);
             AddColumn(UniqueName(widenName_(FieldCount() + 1), taken));
         }
     }
     const int n = std::min(last + 1, FieldCount());
     bool any = false;
-    for (int i = 0; i < n && !any; ++i) any = !IsEmpty(cells[static_cast<size_t>(i)]);
+    for (int i = 0; i < n && !any; ++i)
+        any = !IsEmpty(cells[static_cast<size_t>(i)]);
     if (!any || repeat <= 0) return;
     const long long records = table_.RecordCount() + repeat;
     if (records >= INT_MAX || records * std::max(1, FieldCount()) > kMaxImportCells)
@@ -156,16 +165,18 @@ void SheetTableBuilder::AddRow(std::span<const ImportCell> cells) {
             name = ShortestNumberText(c.number);
         else {
             size_t b = 0, e = c.text.size();
-            while (b < e && static_cast<unsigned char>(c.text[b]) <= ' ') ++b;
-            while (e > b && static_cast<unsigned char>(c.text[e - 1]) <= ' ') --e;
+            while (b < e && static_cast<unsigned char>(c.text[b]) <= ' ')
+                ++b;
+            while (e > b && static_cast<unsigned char>(c.text[e - 1]) <= ' ')
+                --e;
             name = std::string(c.text.substr(b, e - b));
         }
         if (name.empty()) name = "Campo" + std::to_string(i + 1);
         names.push_back(UniqueName(name, names));
     }
     firstHeaderCol_ = first;
-    builder_ = std::make_unique<ImportBuilder>(std::move(names),
-                                               [](int pos) { return "Campo" + std::to_string(pos); });
+    builder_ = std::make_unique<ImportBuilder>(
+        std::move(names), [](int pos) { return "Campo" + std::to_string(pos); });
 }
 
 DataTable SheetTableBuilder::Finish(const std::string& emptyMessage) {
@@ -174,7 +185,8 @@ DataTable SheetTableBuilder::Finish(const std::string& emptyMessage) {
     // Columns left of the first used one (a table that starts at column C).
     while (t.FieldCount() > 1 && firstHeaderCol_ > 0) {
         bool empty = true;
-        for (int r = 0; r < t.RecordCount() && empty; ++r) empty = t.IsNull(r, 0);
+        for (int r = 0; r < t.RecordCount() && empty; ++r)
+            empty = t.IsNull(r, 0);
         if (!empty) break;
         t.RemoveField(0);
         --firstHeaderCol_;

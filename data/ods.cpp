@@ -112,7 +112,9 @@ private:
             if (paragraphs_++ > 0) text_ += '\n';
             ++inParagraph_;
         } else if (inParagraph_ > 0 && name == "s") {
-            text_.append(static_cast<size_t>(std::min<long long>(RepeatCount(FindAttr(attrs, "c")), 1000)), ' ');
+            text_.append(
+                static_cast<size_t>(std::min<long long>(RepeatCount(FindAttr(attrs, "c")), 1000)),
+                ' ');
         } else if (inParagraph_ > 0 && name == "tab") {
             text_ += '\t';
         } else if (inParagraph_ > 0 && name == "line-break") {
@@ -129,15 +131,16 @@ private:
         std::string& text = store_.Next();
         text = hasValue_ ? std::string(TrimView(value_)) : std::string(TrimView(text_));
         ImportCell cell = ImportCell::Plain(text);
-        if (hasValue_ && (valueType_ == "float" || valueType_ == "percentage" ||
-                          valueType_ == "currency")) {
+        if (hasValue_ &&
+            (valueType_ == "float" || valueType_ == "percentage" || valueType_ == "currency")) {
             if (auto v = ParseNumberText(text)) cell = ImportCell::Number(*v, text);
         } else if (valueType_ == "string") {
             cell = ImportCell::Text(text);
         }
         if (text.empty()) cell = ImportCell::Empty();
         const long long n = std::min<long long>(cellRepeat_, room);
-        for (long long k = 0; k < n; ++k) cells_.push_back(cell);
+        for (long long k = 0; k < n; ++k)
+            cells_.push_back(cell);
     }
 
     void FinishRow() {
@@ -194,7 +197,9 @@ DataTable ParseOds(std::string bytes) {
     return handler.Finish();
 }
 
-DataTable ReadOdsFile(const std::string& path) { return ParseOds(ReadFileBytes(path, kMaxOdsBytes)); }
+DataTable ReadOdsFile(const std::string& path) {
+    return ParseOds(ReadFileBytes(path, kMaxOdsBytes));
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -212,7 +217,8 @@ const char kContentHead[] =
     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
     "office:version=\"1.2\">"
     "<office:body><office:spreadsheet><table:table table:name=\"Dados\">";
-const char kContentTail[] = "</table:table></office:spreadsheet></office:body></office:document-content>";
+const char kContentTail[] =
+    "</table:table></office:spreadsheet></office:body></office:document-content>";
 
 const char kManifest[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -231,28 +237,45 @@ void AppendOdsText(std::string& out, std::string_view raw) {
     if (!IsValidUtf8(raw)) {
         for (char c : raw) {
             auto b = static_cast<unsigned char>(c);
-            if (b < 0x80) fixed += c;
-            else AppendUtf8(fixed, 0xFFFD);
+            if (b < 0x80)
+                fixed += c;
+            else
+                AppendUtf8(fixed, 0xFFFD);
         }
         raw = fixed;
     }
     for (size_t i = 0; i < raw.size(); ++i) {
         char c = raw[i];
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\t': out += "<text:tab/>"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\t':
+            out += "<text:tab/>";
+            break;
         case '\r':
             if (i + 1 < raw.size() && raw[i + 1] == '\n') break;
             out += "<text:line-break/>";
             break;
-        case '\n': out += "<text:line-break/>"; break;
+        case '\n':
+            out += "<text:line-break/>";
+            break;
         case ' ': {
             size_t j = i;
-            while (j < raw.size() && raw[j] == ' ') ++j;
+            while (j < raw.size() && raw[j] == ' ')
+                ++j;
             size_t run = j - i;
             size_t coded = run;
             if (i > 0) {
@@ -280,7 +303,8 @@ void AppendStringCell(std::string& out, std::string_view text) {
 
 void AppendHeaderRow(std::string& out, const DataTable& t) {
     out += "<table:table-row>";
-    for (int c = 0; c < t.FieldCount(); ++c) AppendStringCell(out, t.Field(c).name);
+    for (int c = 0; c < t.FieldCount(); ++c)
+        AppendStringCell(out, t.Field(c).name);
     out += "</table:table-row>";
 }
 
@@ -337,7 +361,8 @@ private:
             pending_ = kContentTail;
             stage_ = 3;
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -393,7 +418,8 @@ struct ZipWriter {
 std::string OdsContentXml(const DataTable& table) {
     std::string out = kContentHead;
     AppendHeaderRow(out, table);
-    for (int r = 0; r < table.RecordCount(); ++r) AppendRecordRow(out, table, r);
+    for (int r = 0; r < table.RecordCount(); ++r)
+        AppendRecordRow(out, table, r);
     out += kContentTail;
     return out;
 }

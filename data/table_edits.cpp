@@ -19,14 +19,18 @@ struct ColumnCopy {
         k.def = t.Field(c);
         const auto n = static_cast<size_t>(t.RecordCount());
         k.null.resize(n);
-        if (k.def.IsText()) k.texts.resize(n);
-        else k.numbers.resize(n);
+        if (k.def.IsText())
+            k.texts.resize(n);
+        else
+            k.numbers.resize(n);
         for (int r = 0; r < t.RecordCount(); ++r) {
             const auto ur = static_cast<size_t>(r);
             k.null[ur] = t.IsNull(r, c) ? 1 : 0;
             if (k.null[ur]) continue;
-            if (k.def.IsText()) k.texts[ur] = t.Text(r, c);
-            else k.numbers[ur] = t.Number(r, c);
+            if (k.def.IsText())
+                k.texts[ur] = t.Text(r, c);
+            else
+                k.numbers[ur] = t.Number(r, c);
         }
         return k;
     }
@@ -35,9 +39,12 @@ struct ColumnCopy {
         t.SetFieldDef(c, def);
         for (int r = 0; r < t.RecordCount(); ++r) {
             const auto ur = static_cast<size_t>(r);
-            if (null[ur]) t.SetNull(r, c);
-            else if (def.IsText()) t.SetText(r, c, texts[ur]);
-            else t.SetNumber(r, c, numbers[ur]);
+            if (null[ur])
+                t.SetNull(r, c);
+            else if (def.IsText())
+                t.SetText(r, c, texts[ur]);
+            else
+                t.SetNumber(r, c, numbers[ur]);
         }
     }
 };
@@ -68,7 +75,8 @@ public:
         for (int p : positions_) {
             const int r = removed_.RecordCount();
             removed_.AppendRecord();
-            for (int c = 0; c < t.FieldCount(); ++c) Copy(t, p, removed_, r, c);
+            for (int c = 0; c < t.FieldCount(); ++c)
+                Copy(t, p, removed_, r, c);
         }
         t.RemoveRecords(positions_);
     }
@@ -100,9 +108,12 @@ public:
 
 private:
     static void Copy(const DataTable& from, int fr, DataTable& to, int tr, int c) {
-        if (from.IsNull(fr, c)) to.SetNull(tr, c);
-        else if (from.Field(c).IsText()) to.SetText(tr, c, from.Text(fr, c));
-        else to.SetNumber(tr, c, from.Number(fr, c));
+        if (from.IsNull(fr, c))
+            to.SetNull(tr, c);
+        else if (from.Field(c).IsText())
+            to.SetText(tr, c, from.Text(fr, c));
+        else
+            to.SetNumber(tr, c, from.Number(fr, c));
     }
     std::vector<int> positions_;
     DataTable removed_;
@@ -114,10 +125,12 @@ public:
     std::string Text() const override { return "Acrescentar campos"; }
     bool SavesTable() const override { return true; }
     void Apply(DataTable& t) override {
-        for (const auto& f : fields_) t.AddField(f);
+        for (const auto& f : fields_)
+            t.AddField(f);
     }
     void Revert(DataTable& t) override {
-        for (size_t i = 0; i < fields_.size(); ++i) t.RemoveField(t.FieldCount() - 1);
+        for (size_t i = 0; i < fields_.size(); ++i)
+            t.RemoveField(t.FieldCount() - 1);
     }
 
 private:
@@ -145,11 +158,13 @@ private:
 
 class RenameFieldsEdit : public TableEdit {
 public:
-    explicit RenameFieldsEdit(std::vector<std::pair<int, std::string>> r) : renames_(std::move(r)) {}
+    explicit RenameFieldsEdit(std::vector<std::pair<int, std::string>> r)
+        : renames_(std::move(r)) {}
     std::string Text() const override { return "Renomear campos"; }
     void Apply(DataTable& t) override {
         old_.clear();
-        for (const auto& [i, name] : renames_) old_.emplace_back(i, t.Field(i).name);
+        for (const auto& [i, name] : renames_)
+            old_.emplace_back(i, t.Field(i).name);
         Rename(t, renames_);
     }
     void Revert(DataTable& t) override { Rename(t, old_); }
@@ -157,8 +172,10 @@ public:
 private:
     // Through temporary names, so that two fields may exchange names.
     static void Rename(DataTable& t, const std::vector<std::pair<int, std::string>>& to) {
-        for (const auto& [i, name] : to) t.RenameField(i, "\x01renomeando\x01" + std::to_string(i));
-        for (const auto& [i, name] : to) t.RenameField(i, name);
+        for (const auto& [i, name] : to)
+            t.RenameField(i, "\x01renomeando\x01" + std::to_string(i));
+        for (const auto& [i, name] : to)
+            t.RenameField(i, name);
     }
     std::vector<std::pair<int, std::string>> renames_, old_;
 };
@@ -197,7 +214,9 @@ std::unique_ptr<TableEdit> MakeRemoveRecordsEdit(std::vector<int> positions) {
 std::unique_ptr<TableEdit> MakeAddFieldsEdit(std::vector<FieldDef> fields) {
     return std::make_unique<AddFieldsEdit>(std::move(fields));
 }
-std::unique_ptr<TableEdit> MakeRemoveFieldEdit(int index) { return std::make_unique<RemoveFieldEdit>(index); }
+std::unique_ptr<TableEdit> MakeRemoveFieldEdit(int index) {
+    return std::make_unique<RemoveFieldEdit>(index);
+}
 std::unique_ptr<TableEdit> MakeRenameFieldsEdit(std::vector<std::pair<int, std::string>> renames) {
     return std::make_unique<RenameFieldsEdit>(std::move(renames));
 }

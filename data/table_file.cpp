@@ -81,8 +81,7 @@ DataTable LoadTableFile(const std::string& path) {
 
     DataTable table;
     {
-        Stmt s = Prepare(db.get(),
-                         "SELECT name, type, length FROM quenda_fields ORDER BY position",
+        Stmt s = Prepare(db.get(), "SELECT name, type, length FROM quenda_fields ORDER BY position",
                          "arquivo de tabela corrompido (campos)");
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
             FieldDef f;
@@ -114,12 +113,14 @@ DataTable LoadTableFile(const std::string& path) {
     table.Reserve(static_cast<int>(count));
 
     std::string sql = "SELECT ";
-    for (int c = 0; c < nf; ++c) sql += (c ? ", c" : "c") + std::to_string(c);
+    for (int c = 0; c < nf; ++c)
+        sql += (c ? ", c" : "c") + std::to_string(c);
     if (nf == 0) sql += "position";
     sql += " FROM quenda_records ORDER BY position";
     Stmt s = Prepare(db.get(), sql, "arquivo de tabela corrompido (registros)");
     std::vector<bool> isText(static_cast<size_t>(nf));
-    for (int c = 0; c < nf; ++c) isText[static_cast<size_t>(c)] = table.Field(c).IsText();
+    for (int c = 0; c < nf; ++c)
+        isText[static_cast<size_t>(c)] = table.Field(c).IsText();
     int r = 0;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         table.AppendRecord();
@@ -130,8 +131,9 @@ DataTable LoadTableFile(const std::string& path) {
                 if (type != SQLITE_TEXT) Fail("arquivo de tabela corrompido (célula de texto)");
                 const auto* txt = sqlite3_column_text(s.get(), c);
                 int len = sqlite3_column_bytes(s.get(), c);
-                table.SetText(r, c, std::string(reinterpret_cast<const char*>(txt),
-                                                static_cast<size_t>(len)));
+                table.SetText(
+                    r, c,
+                    std::string(reinterpret_cast<const char*>(txt), static_cast<size_t>(len)));
             } else {
                 if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
                     Fail("arquivo de tabela corrompido (célula numérica)");

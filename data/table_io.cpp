@@ -3,10 +3,10 @@
 
 #include "data/csv.h"
 #include "data/ods.h"
+#include "data/table_file.h"
 #include "data/xls.h"
 #include "data/xlsx.h"
 #include "data/zip_reader.h"
-#include "data/table_file.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -146,13 +146,16 @@ std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "rb"));
-    if (!f) throw TableFileError("não foi possível abrir o arquivo: " + std::string(std::strerror(errno)));
+    if (!f)
+        throw TableFileError("não foi possível abrir o arquivo: " +
+                             std::string(std::strerror(errno)));
     // Read straight into the result: one block of the file's size (plus one
     // byte, to see the end), then more blocks if the file grew meanwhile.
     constexpr std::uint64_t kBlock = std::uint64_t{1} << 22;
     const std::uint64_t cap = maxBytes + 1;
     auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > maxBytes) throw TableFileError("o arquivo é grande demais para ser importado");
+    if (!ec && size > maxBytes)
+        throw TableFileError("o arquivo é grande demais para ser importado");
     std::string data;
     data.resize(static_cast<size_t>(std::min<std::uint64_t>(ec ? kBlock : size + 1, cap)));
     size_t used = 0;

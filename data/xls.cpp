@@ -34,8 +34,8 @@ bool ReadInt(std::string_view s, size_t pos, size_t len, int& out) {
 
 std::optional<double> TimeFraction(std::string_view s) {
     int h, mi, se;
-    if (s.size() != 8 || s[2] != ':' || s[5] != ':' || !ReadInt(s, 0, 2, h) || !ReadInt(s, 3, 2, mi) ||
-        !ReadInt(s, 6, 2, se))
+    if (s.size() != 8 || s[2] != ':' || s[5] != ':' || !ReadInt(s, 0, 2, h) ||
+        !ReadInt(s, 3, 2, mi) || !ReadInt(s, 6, 2, se))
         return std::nullopt;
     return (h * 3600.0 + mi * 60.0 + se) / 86400.0;
 }
@@ -50,8 +50,9 @@ std::optional<double> ExcelSerial(std::string_view text) {
         return std::nullopt;
     // Excel counts days from 1899-12-30 (its serial 60 is the nonexistent
     // 1900-02-29, so earlier dates are one less than this count).
-    double serial = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) -
-                                        DaysFromCivil(1899, 12, 30));
+    double serial =
+        static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) -
+                            DaysFromCivil(1899, 12, 30));
     if (serial < 61) serial -= 1;
     if (text.size() == 10) return serial;
     if (text.size() != 19 || text[10] != ' ') return std::nullopt;
@@ -74,7 +75,8 @@ DataTable ReadXlsFile(const std::string& path) {
     } closer{handle};
     if (rc != FREEXL_OK)
         throw TableFileError("o arquivo não é uma pasta de trabalho do Excel 97-2003 (.xls) "
-                             "legível (código FreeXL " + std::to_string(rc) + ")");
+                             "legível (código FreeXL " +
+                             std::to_string(rc) + ")");
     unsigned int protectedFlag = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &protectedFlag) == FREEXL_OK &&
         protectedFlag == FREEXL_BIFF_OBFUSCATED)
@@ -95,10 +97,15 @@ DataTable ReadXlsFile(const std::string& path) {
             ImportCell& cell = cells[c];
             cell = ImportCell::Empty();
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                throw TableFileError("célula ilegível na planilha .xls (linha " + std::to_string(r + 1) + ")");
+                throw TableFileError("célula ilegível na planilha .xls (linha " +
+                                     std::to_string(r + 1) + ")");
             switch (v.type) {
-            case FREEXL_CELL_INT: cell = ImportCell::Number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: cell = ImportCell::Number(v.value.double_value); break;
+            case FREEXL_CELL_INT:
+                cell = ImportCell::Number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell = ImportCell::Number(v.value.double_value);
+                break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
                 store[c] = v.value.text_value ? v.value.text_value : "";
@@ -114,7 +121,8 @@ DataTable ReadXlsFile(const std::string& path) {
                     cell = ImportCell::Plain(store[c]);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         sheet.AddRow(cells);

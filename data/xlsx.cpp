@@ -27,9 +27,8 @@
 
 namespace quenda {
 
-const char* const kXlsbRefused =
-    "pastas de trabalho binárias do Excel (.xlsb) não são lidas; "
-    "abra o arquivo no Excel e salve-o como .xlsx";
+const char* const kXlsbRefused = "pastas de trabalho binárias do Excel (.xlsb) não são lidas; "
+                                 "abra o arquivo no Excel e salve-o como .xlsx";
 
 namespace {
 
@@ -80,7 +79,8 @@ std::string ResolvePart(const std::string& baseDir, std::string target) {
         start = slash + 1;
     }
     std::string out;
-    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    for (const auto& p : parts)
+        out += (out.empty() ? "" : "/") + p;
     return out;
 }
 
@@ -102,7 +102,9 @@ pugi::xml_document ParseSmallXml(ZipReader& zip, const std::string& part) {
     return doc;
 }
 
-std::string_view Local(const char* name) { return LocalName(name); }
+std::string_view Local(const char* name) {
+    return LocalName(name);
+}
 
 // Target of the first relationship whose type ends with `typeSuffix` (or
 // whose Id is `id` when given).
@@ -136,7 +138,8 @@ WorkbookParts LocateParts(ZipReader& zip) {
     if (workbook.empty()) workbook = "xl/workbook.xml";
     if (!zip.Has(workbook)) {
         if (zip.Has("xl/workbook.bin")) throw TableFileError(kXlsbRefused);
-        throw TableFileError("o arquivo não contém uma pasta de trabalho do Excel (" + workbook + ")");
+        throw TableFileError("o arquivo não contém uma pasta de trabalho do Excel (" + workbook +
+                             ")");
     }
     if (workbook.size() > 4 && workbook.substr(workbook.size() - 4) == ".bin")
         throw TableFileError(kXlsbRefused);
@@ -148,7 +151,8 @@ WorkbookParts LocateParts(ZipReader& zip) {
         for (pugi::xml_node s : n.children()) {
             if (Local(s.name()) != "sheet") continue;
             for (pugi::xml_attribute a : s.attributes())
-                if (std::string_view(a.name()) != "id" && Local(a.name()) == "id") sheetId = a.value();
+                if (std::string_view(a.name()) != "id" && Local(a.name()) == "id")
+                    sheetId = a.value();
             break;
         }
         break;
@@ -160,7 +164,8 @@ WorkbookParts LocateParts(ZipReader& zip) {
     if (!zip.Has(relsPart)) throw TableFileError("falta " + relsPart + " na pasta de trabalho");
     pugi::xml_document rels = ParseSmallXml(zip, relsPart);
     std::string target = FindRelationship(rels, {}, sheetId);
-    if (target.empty()) throw TableFileError("a primeira planilha não foi encontrada na pasta de trabalho");
+    if (target.empty())
+        throw TableFileError("a primeira planilha não foi encontrada na pasta de trabalho");
     parts.sheet = ResolvePart(DirOf(workbook), target);
     if (!zip.Has(parts.sheet))
         throw TableFileError("falta a planilha " + parts.sheet + " na pasta de trabalho");
@@ -240,7 +245,9 @@ public:
             const char* r = FindAttr(attrs, "r");
             const char* t = FindAttr(attrs, "t");
             col_ = r ? ColumnOf(r) : nextCol_;
-            if (col_ < 0) throw TableFileError("referência de célula inválida na planilha: " + std::string(r));
+            if (col_ < 0)
+                throw TableFileError("referência de célula inválida na planilha: " +
+                                     std::string(r));
             nextCol_ = col_ + 1;
             type_ = t ? t : "n";
             value_.clear();
@@ -275,7 +282,9 @@ public:
         if (inValue_) value_.append(text);
     }
 
-    DataTable Finish() { return sheet_.Finish("a primeira planilha da pasta de trabalho está vazia"); }
+    DataTable Finish() {
+        return sheet_.Finish("a primeira planilha da pasta de trabalho está vazia");
+    }
 
 private:
     void FinishCell() {
@@ -314,7 +323,8 @@ private:
                 cell = ImportCell::Plain(s);
             }
         }
-        if (cells_.size() <= static_cast<size_t>(col_)) cells_.resize(static_cast<size_t>(col_) + 1);
+        if (cells_.size() <= static_cast<size_t>(col_))
+            cells_.resize(static_cast<size_t>(col_) + 1);
         cells_[static_cast<size_t>(col_)] = cell;
     }
 
@@ -392,8 +402,10 @@ std::string ExcelText(std::string_view raw) {
     out.reserve(raw.size());
     if (!IsValidUtf8(raw)) {
         for (char c : raw) {
-            if (static_cast<unsigned char>(c) < 0x80) out += c;
-            else AppendUtf8(out, 0xFFFD);
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                AppendUtf8(out, 0xFFFD);
         }
     } else {
         out.assign(raw);
@@ -428,7 +440,8 @@ public:
         for (;;) {
             size_t cell = buf.find("<c r=\"", pos);
             if (cell == std::string_view::npos) {
-                size_t keep = last ? buf.size() : std::max(pos, buf.size() > 5 ? buf.size() - 5 : 0);
+                size_t keep =
+                    last ? buf.size() : std::max(pos, buf.size() > 5 ? buf.size() - 5 : 0);
                 out.append(buf.substr(pos, keep - pos));
                 pos = keep;
                 break;
@@ -436,7 +449,8 @@ public:
             out.append(buf.substr(pos, cell - pos));
             size_t tagEnd = buf.find('>', cell);
             size_t close = tagEnd == std::string_view::npos ? tagEnd : buf.find("</c>", tagEnd);
-            if (tagEnd == std::string_view::npos || (buf[tagEnd - 1] != '/' && close == std::string_view::npos)) {
+            if (tagEnd == std::string_view::npos ||
+                (buf[tagEnd - 1] != '/' && close == std::string_view::npos)) {
                 pos = cell; // incomplete: wait for the next piece
                 if (last) {
                     out.append(buf.substr(pos));
@@ -460,7 +474,8 @@ private:
         // <c r="REF"><v>VALUE</v></c>
         const size_t refStart = 6;
         const size_t refEnd = c.find('"', refStart);
-        std::string_view rest = refEnd == std::string_view::npos ? std::string_view() : c.substr(refEnd);
+        std::string_view rest =
+            refEnd == std::string_view::npos ? std::string_view() : c.substr(refEnd);
         if (rest.substr(0, 5) != "\"><v>" || rest.size() < 5 + 8) {
             out.append(c);
             return;
@@ -468,7 +483,8 @@ private:
         const std::string_view ref = c.substr(refStart, refEnd - refStart);
         const int col = ColumnOf(ref);
         size_t i = 0;
-        while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z') ++i;
+        while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z')
+            ++i;
         int row = 0;
         std::from_chars(ref.data() + i, ref.data() + ref.size(), row);
         const int record = row - 2; // row 1 holds the names
@@ -568,7 +584,8 @@ void FixNumbers(const std::string& from, const std::string& to, const DataTable&
             throw TableFileError("erro ao gravar o arquivo XLSX");
     }
     if (zip_close(out) != 0)
-        throw TableFileError(std::string("erro ao gravar o arquivo XLSX (") + zip_strerror(out) + ")");
+        throw TableFileError(std::string("erro ao gravar o arquivo XLSX (") + zip_strerror(out) +
+                             ")");
     outGuard.release();
 }
 
@@ -592,7 +609,8 @@ void WriteXlsxFile(const DataTable& table, const std::string& path) {
                 double v = table.Number(r, c);
                 std::string s = ShortestNumberText(v);
                 w = std::max(w, static_cast<int>(s.size()));
-                if (!fixNumbers && s.size() >= 17 && std::isfinite(v)) fixNumbers = SixteenDigitsLose(v);
+                if (!fixNumbers && s.size() >= 17 && std::isfinite(v))
+                    fixNumbers = SixteenDigitsLose(v);
             } else {
                 w = std::max(w, Utf8Length(table.Text(r, c)));
             }
@@ -631,7 +649,9 @@ void WriteXlsxFile(const DataTable& table, const std::string& path) {
             }
         } closer{wb};
         auto check = [](lxw_error e) {
-            if (e != LXW_NO_ERROR) throw TableFileError(std::string("erro ao gravar o arquivo XLSX: ") + lxw_strerror(e));
+            if (e != LXW_NO_ERROR)
+                throw TableFileError(std::string("erro ao gravar o arquivo XLSX: ") +
+                                     lxw_strerror(e));
         };
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Dados");
         if (!ws) throw TableFileError("erro ao gravar o arquivo XLSX");
@@ -639,7 +659,8 @@ void WriteXlsxFile(const DataTable& table, const std::string& path) {
         format_set_bold(bold);
         for (int c = 0; c < table.FieldCount(); ++c) {
             double w = std::clamp(widths[static_cast<size_t>(c)] + 2.0, 8.43, 60.0);
-            check(worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), w, nullptr));
+            check(worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), w,
+                                       nullptr));
         }
         for (int c = 0; c < table.FieldCount(); ++c)
             check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c),
@@ -651,7 +672,8 @@ void WriteXlsxFile(const DataTable& table, const std::string& path) {
                 const auto col = static_cast<lxw_col_t>(c);
                 if (table.Field(c).IsText()) {
                     const std::string& t = table.Text(r, c);
-                    if (!t.empty()) check(worksheet_write_string(ws, row, col, ExcelText(t).c_str(), nullptr));
+                    if (!t.empty())
+                        check(worksheet_write_string(ws, row, col, ExcelText(t).c_str(), nullptr));
                 } else {
                     double v = table.Number(r, c);
                     if (std::isfinite(v)) check(worksheet_write_number(ws, row, col, v, nullptr));

@@ -25,8 +25,7 @@ struct XmlStream::Callbacks {
 
     // Handlers may throw; an exception must not cross expat's C frames, so it
     // is kept and the parser stopped.
-    template <class F>
-    static void Guard(void* user, F&& f) {
+    template <class F> static void Guard(void* user, F&& f) {
         XmlStream& s = Self(user);
         if (s.error_ || !s.refusal_.empty()) return;
         try {
@@ -72,7 +71,9 @@ XmlStream::XmlStream(XmlHandler& handler, std::string part)
     XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
 }
 
-XmlStream::~XmlStream() { XML_ParserFree(static_cast<XML_Parser>(parser_)); }
+XmlStream::~XmlStream() {
+    XML_ParserFree(static_cast<XML_Parser>(parser_));
+}
 
 void XmlStream::Feed(std::string_view chunk, bool last) {
     auto p = static_cast<XML_Parser>(parser_);

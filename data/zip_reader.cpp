@@ -33,8 +33,7 @@ ZipReader::ZipReader(std::string bytes, std::string what, ZipLimits limits)
     if (!LooksLikeZip(impl_->bytes)) impl_->Fail("não é um arquivo zip");
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t* src =
-        zip_source_buffer_create(impl_->bytes.data(), impl_->bytes.size(), 0, &err);
+    zip_source_t* src = zip_source_buffer_create(impl_->bytes.data(), impl_->bytes.size(), 0, &err);
     if (!src) {
         zip_error_fini(&err);
         impl_->Fail("não foi possível ler o arquivo zip");
@@ -61,8 +60,7 @@ bool ZipReader::Has(const std::string& name) const {
     return zip_name_locate(impl_->archive, name.c_str(), 0) >= 0;
 }
 
-void ZipReader::Stream(const std::string& name,
-                       const std::function<void(std::string_view)>& sink) {
+void ZipReader::Stream(const std::string& name, const std::function<void(std::string_view)>& sink) {
     zip_int64_t index = zip_name_locate(impl_->archive, name.c_str(), 0);
     if (index < 0) impl_->Fail("falta a parte " + name);
     zip_stat_t st;

@@ -20,8 +20,8 @@
 namespace quenda {
 
 struct ZipLimits {
-    std::uint64_t maxTotalBytes = 3ULL << 30;   // 3 GiB for all entries read
-    std::uint64_t maxRatio = 200;               // uncompressed / compressed
+    std::uint64_t maxTotalBytes = 3ULL << 30;    // 3 GiB for all entries read
+    std::uint64_t maxRatio = 200;                // uncompressed / compressed
     std::uint64_t ratioGraceBytes = 32ULL << 20; // ratio checked beyond 32 MiB
 };
 

@@ -85,8 +85,8 @@ BasicStats ComputeBasicStats(std::span<const long double> x, long double m0) {
     s.correctedSS = (an - 1) * s.variance;
     // Unbiased standard deviation: E[S] = sigma / Q for normal samples.
     int fault = 0;
-    const long double lnQ = 0.5L * std::log((an - 1) / 2) + LnGamma(fault, (an - 1) / 2) -
-                            LnGamma(fault, an / 2);
+    const long double lnQ =
+        0.5L * std::log((an - 1) / 2) + LnGamma(fault, (an - 1) / 2) - LnGamma(fault, an / 2);
     s.unbiasedSd = std::exp(lnQ) * s.sd;
     s.se = s.sd / std::sqrt(an);
     s.cv = s.mean != 0 ? s.sd / s.mean * 100 : 0;
@@ -95,8 +95,8 @@ BasicStats ComputeBasicStats(std::span<const long double> x, long double m0) {
 }
 
 void AppendBasicStats(std::string& out, const BasicStats& s, int d) {
-    out += kSep + kCrLf + kCrLf + "      Estatísticas  descritivas básicas " + kCrLf + kCrLf + kSep +
-           kCrLf + kCrLf;
+    out += kSep + kCrLf + kCrLf + "      Estatísticas  descritivas básicas " + kCrLf + kCrLf +
+           kSep + kCrLf + kCrLf;
     out += PadRight("n:", 30) + " " + FormatI(s.n, 30) + kCrLf;
     if (s.n == 0) {
         // No observation: nothing else can be computed.
@@ -124,16 +124,18 @@ void AppendBasicStats(std::string& out, const BasicStats& s, int d) {
     ValueLine(out, "máximo:                       ", s.maximum, d);
     if (many) ValueLine(out, "amplitude estudentizada (W):  ", s.studentizedRange, d);
     out += kSep + kCrLf;
-    out += std::string("Obs. O Desvio padrão não viesado é obtido por: Sc = Q * S, em que Q é dado") +
-           kCrLf;
-    out += std::string("     por: Q = [(n-1)/2]^0.5 * G[(n-1)/2]/G[n/2] * S; sendo G(a)  a  função") +
-           kCrLf;
+    out +=
+        std::string("Obs. O Desvio padrão não viesado é obtido por: Sc = Q * S, em que Q é dado") +
+        kCrLf;
+    out +=
+        std::string("     por: Q = [(n-1)/2]^0.5 * G[(n-1)/2]/G[n/2] * S; sendo G(a)  a  função") +
+        kCrLf;
     out += std::string("     gama do argumento a!") + kCrLf;
     out += kSep + kCrLf + kCrLf + kCrLf;
     if (!many) return;
 
-    out += std::string("                Estatísticas da natureza da distribuição    ") + kCrLf + kSep +
-           kCrLf + kCrLf;
+    out += std::string("                Estatísticas da natureza da distribuição    ") + kCrLf +
+           kSep + kCrLf + kCrLf;
     auto optLine = [&](const char* label, const std::optional<long double>& v) {
         out += label;
         out += ' ';
@@ -147,9 +149,12 @@ void AppendBasicStats(std::string& out, const BasicStats& s, int d) {
     optLine("Momento de ordem 3 centrado na média:  ", s.m3);
     optLine("Momento de ordem 4 centrado na média:  ", s.m4);
     out += kSep + kCrLf + kCrLf;
-    out += std::string("Nota: Os estimadores beta de assimetria e curtose têm como referências") + kCrLf;
-    out += std::string("      os valores 0 (para o coef. de assimetria) e 3 para o de curtose!") + kCrLf;
-    out += std::string("      Já os estimadores gama têm como referência o valor 0 (zero)!    ") + kCrLf;
+    out += std::string("Nota: Os estimadores beta de assimetria e curtose têm como referências") +
+           kCrLf;
+    out += std::string("      os valores 0 (para o coef. de assimetria) e 3 para o de curtose!") +
+           kCrLf;
+    out += std::string("      Já os estimadores gama têm como referência o valor 0 (zero)!    ") +
+           kCrLf;
     out += std::string("      Os momentos foram dividos por (n-1) e não por n!") + kCrLf;
     out += kSep + kCrLf + kCrLf;
 }

@@ -40,13 +40,14 @@ inline constexpr long double kDescriptiveAlpha = 0.05L;
 inline constexpr int kMaxGroupedFields = 60;
 // Message texts break their lines with "\n" (two lines in the message box).
 inline constexpr const char* kTooManyFieldsMessage =
-    "Quenda não suporta análises com mais de 60 variáveis\nSelecione menos de 60 variáveis  do seu arquivo!";
+    "Quenda não suporta análises com mais de 60 variáveis\nSelecione menos de 60 variáveis  do seu "
+    "arquivo!";
 
 struct DescriptiveOptions {
     std::vector<int> variables; // field indices; analysed in field order, text fields skipped
-    int decimals = kDescriptiveDecimals;  // 0 ... 19
+    int decimals = kDescriptiveDecimals;   // 0 ... 19
     long double alpha = kDescriptiveAlpha; // 0 ... 0.5
-    bool histogram = false;      // chart of the frequency distribution
+    bool histogram = false;                // chart of the frequency distribution
     bool normality = false;
     bool percentiles = false;
     bool meanTests = false;
@@ -55,10 +56,10 @@ struct DescriptiveOptions {
     MeanTestOptions meanTest;
     FrequencyOptions frequency;
     SampleScope scope = SampleScope::AllRecords;
-    int groupField = -1;                  // ByVariable
-    long double firstObservation = 1;     // SelectedObservations, 1-based
+    int groupField = -1;              // ByVariable
+    long double firstObservation = 1; // SelectedObservations, 1-based
     long double lastObservation = 1;
-    char decimalSeparator = '.';          // numeric levels are written in the general format
+    char decimalSeparator = '.'; // numeric levels are written in the general format
 };
 
 // The decimals typed in the dialog: an integer from 0 to 19, otherwise 12.
@@ -82,7 +83,7 @@ ObservationRange ParseObservations(const std::string& first, const std::string& 
 
 struct SampleAnalysis {
     std::string field;
-    std::string groupField;           // by-variable analysis only
+    std::string groupField; // by-variable analysis only
     bool grouped = false;
     std::optional<std::string> level; // absent for the level of empty cells
     BasicStats basic;

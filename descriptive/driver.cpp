@@ -22,7 +22,9 @@ long double ParseAlpha(const std::string& text) {
     return *a;
 }
 
-long double ParseHypothesisedMean(const std::string& text) { return ParseReal(text).value_or(0); }
+long double ParseHypothesisedMean(const std::string& text) {
+    return ParseReal(text).value_or(0);
+}
 
 ObservationRange ClampObservations(long double first, long double last, int records) {
     // The rules compare the positions as typed; the records are then the
@@ -40,7 +42,9 @@ ObservationRange ParseObservations(const std::string& first, const std::string& 
     return ClampObservations(ParseReal(first).value_or(1), ParseReal(last).value_or(1), records);
 }
 
-std::string SampleAnalysis::ChartTitle() const { return field + " - Nível: " + level.value_or(""); }
+std::string SampleAnalysis::ChartTitle() const {
+    return field + " - Nível: " + level.value_or("");
+}
 
 namespace {
 
@@ -52,7 +56,8 @@ SampleAnalysis Analyse(std::vector<long double>& sample, const DescriptiveOption
     if (o.percentiles) s.percentiles = ComputePercentiles(sample, o.percentile);
     if (o.normality) s.normality = ComputeNormality(sample, s.basic);
     if (o.meanTests) s.meanTests = ComputeMeanTests(sample, s.basic, o.meanTest, o.alpha);
-    if (o.frequencyTable || o.histogram) s.frequencies = ComputeFrequencies(sample, s.basic, o.frequency);
+    if (o.frequencyTable || o.histogram)
+        s.frequencies = ComputeFrequencies(sample, s.basic, o.frequency);
     return s;
 }
 
@@ -103,7 +108,8 @@ struct Group {
 
 } // namespace
 
-DescriptiveResult RunDescriptive(const DataTable& table, const DescriptiveOptions& o, Prompter& prompter) {
+DescriptiveResult RunDescriptive(const DataTable& table, const DescriptiveOptions& o,
+                                 Prompter& prompter) {
     DescriptiveResult result;
     result.decimals = o.decimals;
     result.frequencyTable = o.frequencyTable;
@@ -136,7 +142,8 @@ DescriptiveResult RunDescriptive(const DataTable& table, const DescriptiveOption
     const int g = o.groupField;
     if (g < 0 || g >= table.FieldCount()) return result;
     std::vector<GroupKey> keys(static_cast<size_t>(table.RecordCount()));
-    for (int r = 0; r < table.RecordCount(); ++r) keys[static_cast<size_t>(r)] = KeyOf(table, r, g);
+    for (int r = 0; r < table.RecordCount(); ++r)
+        keys[static_cast<size_t>(r)] = KeyOf(table, r, g);
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
@@ -144,14 +151,16 @@ DescriptiveResult RunDescriptive(const DataTable& table, const DescriptiveOption
     });
     std::vector<Group> groups;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i == 0 || !(keys[static_cast<size_t>(order[i - 1])] == keys[static_cast<size_t>(order[i])])) {
+        if (i == 0 ||
+            !(keys[static_cast<size_t>(order[i - 1])] == keys[static_cast<size_t>(order[i])])) {
             if (!groups.empty()) groups.back().end = i;
             Group grp;
             grp.begin = i;
             const int r = order[i];
             if (!table.IsNull(r, g))
-                grp.level = table.Field(g).IsText() ? table.Text(r, g)
-                                                    : FormatG(table.Number(r, g), o.decimalSeparator);
+                grp.level = table.Field(g).IsText()
+                                ? table.Text(r, g)
+                                : FormatG(table.Number(r, g), o.decimalSeparator);
             groups.push_back(grp);
         }
     }

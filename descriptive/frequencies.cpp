@@ -12,7 +12,9 @@ namespace quenda {
 namespace {
 
 // Round half to even, the rounding of the class counts.
-long double RoundEven(long double v) { return std::nearbyint(v); }
+long double RoundEven(long double v) {
+    return std::nearbyint(v);
+}
 
 long double NumberOfClasses(int n, const BasicStats& b, const FrequencyOptions& o) {
     if (b.range <= 0) return 1;
@@ -27,7 +29,9 @@ long double NumberOfClasses(int n, const BasicStats& b, const FrequencyOptions& 
         if (!(b.sd > 0)) return 1;
         k = RoundEven(std::cbrt(static_cast<long double>(n)) * b.range / (3.49L * b.sd)) + 1;
         break;
-    case ClassRule::Manual: k = o.manualClasses; break;
+    case ClassRule::Manual:
+        k = o.manualClasses;
+        break;
     }
     if (k < 1) k = 1;
     return RoundEven(k);
@@ -74,7 +78,8 @@ FrequencyTable ComputeFrequencies(std::span<const long double> x, const BasicSta
     // One forward walk: the sample and the classes are both in order.
     size_t i = 0;
     for (long double v : x) {
-        while (i < t.classes.size() && !(v < t.classes[i].upper)) ++i;
+        while (i < t.classes.size() && !(v < t.classes[i].upper))
+            ++i;
         if (i == t.classes.size()) break;
         if (v >= t.classes[i].lower) ++t.classes[i].count;
     }
@@ -85,7 +90,8 @@ FrequencyTable ComputeFrequencies(std::span<const long double> x, const BasicSta
     }
     int m = 0;
     for (int j = 1; j < k; ++j)
-        if (t.classes[static_cast<size_t>(j)].count > t.classes[static_cast<size_t>(m)].count) m = j;
+        if (t.classes[static_cast<size_t>(j)].count > t.classes[static_cast<size_t>(m)].count)
+            m = j;
     t.modal = m;
     const FrequencyClass& mc = t.classes[static_cast<size_t>(m)];
     if (m > 0 && m < k - 1) {
@@ -101,20 +107,27 @@ FrequencyTable ComputeFrequencies(std::span<const long double> x, const BasicSta
 void AppendFrequencies(std::string& out, const FrequencyTable& t, int d) {
     const std::string sep = SeparatorLine();
     const std::string sep88 = SeparatorLine('-', 88);
-    out += sep + kCrLf + kCrLf + "      Distribuição de freqüências       " + kCrLf + kCrLf + sep + kCrLf +
-           kCrLf;
+    out += sep + kCrLf + kCrLf + "      Distribuição de freqüências       " + kCrLf + kCrLf + sep +
+           kCrLf + kCrLf;
     out += std::string("Número de classes:            ") + " " + FormatI(t.k, 30) + kCrLf;
     switch (t.rule) {
-    case ClassRule::Empirical: out += "Método empírico                    "; break;
-    case ClassRule::Scott: out += "Método de Scott (1974) - biometrics"; break;
-    case ClassRule::Manual: out += "Determinação empírica "; break;
+    case ClassRule::Empirical:
+        out += "Método empírico                    ";
+        break;
+    case ClassRule::Scott:
+        out += "Método de Scott (1974) - biometrics";
+        break;
+    case ClassRule::Manual:
+        out += "Determinação empírica ";
+        break;
     }
     out += kCrLf;
     out += std::string("Moda =                        ") + " " + FormatF(t.mode, 30, d) + kCrLf;
     out += std::string("Obs. Em distribuições multimodais apenas uma moda é calculada!") + kCrLf;
     out += std::string("amplitude de classe  (c)  =   ") + " " + FormatF(t.width, 30, d) + kCrLf;
     out += sep88 + kCrLf;
-    out += std::string("        Classes (i)                          Ponto médio X(i)       FO(i)         Fr(i)") +
+    out += std::string("        Classes (i)                          Ponto médio X(i)       FO(i)  "
+                       "       Fr(i)") +
            kCrLf;
     out += sep88 + kCrLf;
     for (const auto& cl : t.classes) {
@@ -129,18 +142,21 @@ std::vector<ChartPoint> HistogramPoints(const FrequencyTable& t) {
     if (t.classes.empty()) return pts;
     pts.reserve(t.classes.size() + 2);
     pts.push_back({t.classes.front().lower - t.width / 2, 0});
-    for (const auto& cl : t.classes) pts.push_back({cl.mid, cl.percent});
+    for (const auto& cl : t.classes)
+        pts.push_back({cl.mid, cl.percent});
     pts.push_back({t.classes.back().upper + t.width / 2, 0});
     return pts;
 }
 
-std::vector<ChartPoint> NormalCurvePoints(const FrequencyTable& t, long double mean, long double sd) {
+std::vector<ChartPoint> NormalCurvePoints(const FrequencyTable& t, long double mean,
+                                          long double sd) {
     std::vector<ChartPoint> pts;
     if (t.classes.empty()) return pts;
     const long double sigma = sd > 0 ? sd : 1;
     const long double first = t.classes.front().lower;
     const long double last = t.classes.back().upper;
-    const long double norm = 100 * t.width / (sigma * std::sqrt(2 * std::numbers::pi_v<long double>));
+    const long double norm =
+        100 * t.width / (sigma * std::sqrt(2 * std::numbers::pi_v<long double>));
     auto density = [&](long double x) {
         const long double z = (x - mean) / sigma;
         return norm * std::exp(-z * z / 2);

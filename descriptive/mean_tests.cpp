@@ -12,7 +12,9 @@ namespace {
 
 // Student's t with a real number of degrees of freedom (the noncentral t with
 // noncentrality 0).
-long double TCdf(long double t, long double df) { return ProbTNC(0, df, t); }
+long double TCdf(long double t, long double df) {
+    return ProbTNC(0, df, t);
+}
 
 std::optional<long double> TQuantile(long double p, long double df) {
     int fault = 0;
@@ -31,9 +33,15 @@ TTestResult TTest(const BasicStats& b, const MeanTestOptions& o, long double alp
     r.df = b.n - 1;
     const long double df = r.df;
     switch (o.alternative) {
-    case Alternative::TwoSided: r.probability = 2 * (1 - TCdf(std::fabs(r.tc), df)); break;
-    case Alternative::Greater: r.probability = 1 - TCdf(r.tc, df); break;
-    case Alternative::Less: r.probability = TCdf(r.tc, df); break;
+    case Alternative::TwoSided:
+        r.probability = 2 * (1 - TCdf(std::fabs(r.tc), df));
+        break;
+    case Alternative::Greater:
+        r.probability = 1 - TCdf(r.tc, df);
+        break;
+    case Alternative::Less:
+        r.probability = TCdf(r.tc, df);
+        break;
     }
     r.qHalf = TQuantile(1 - alpha / 2, df);
     r.q = TQuantile(1 - alpha, df);
@@ -80,9 +88,11 @@ std::vector<long double> DifferencesByMagnitude(std::span<const long double> x, 
     out.reserve(x.size());
     // First index with x - m0 >= -1e-10: the end of the negative differences.
     size_t negEnd = 0;
-    while (negEnd < x.size() && x[negEnd] - m0 < -kZeroDifference) ++negEnd;
+    while (negEnd < x.size() && x[negEnd] - m0 < -kZeroDifference)
+        ++negEnd;
     size_t posBegin = negEnd;
-    while (posBegin < x.size() && !(x[posBegin] - m0 > kZeroDifference)) ++posBegin;
+    while (posBegin < x.size() && !(x[posBegin] - m0 > kZeroDifference))
+        ++posBegin;
     size_t i = negEnd;   // walks the negatives downwards (i - 1)
     size_t j = posBegin; // walks the positives upwards
     while (i > 0 || j < x.size()) {
@@ -111,7 +121,8 @@ WilcoxonResult Wilcoxon(std::span<const long double> x, const BasicStats& b,
     for (int i = 0; i < m;) {
         const long double first = std::fabs(d[static_cast<size_t>(i)]);
         int e = i + 1;
-        while (e < m && std::fabs(d[static_cast<size_t>(e)]) - first <= kZeroDifference) ++e;
+        while (e < m && std::fabs(d[static_cast<size_t>(e)]) - first <= kZeroDifference)
+            ++e;
         const long double f = e - i;
         const long double rank = (i + 1) + (f - 1) / 2;
         if (f >= 2) ties += f * f * f - f;
@@ -178,7 +189,9 @@ WilcoxonResult Wilcoxon(std::span<const long double> x, const BasicStats& b,
 
 const std::string kSep = SeparatorLine();
 
-std::string V(long double v, int w, int d) { return FormatF(v, w, d); }
+std::string V(long double v, int w, int d) {
+    return FormatF(v, w, d);
+}
 std::string V(const std::optional<long double>& v, int w, int d) {
     return v ? FormatF(*v, w, d) : std::string(static_cast<size_t>(w - 1), ' ') + ".";
 }
@@ -260,20 +273,23 @@ const AlternativeTexts kLess{
 
 const AlternativeTexts& Texts(Alternative a) {
     switch (a) {
-    case Alternative::Greater: return kGreater;
-    case Alternative::Less: return kLess;
-    case Alternative::TwoSided: break;
+    case Alternative::Greater:
+        return kGreater;
+    case Alternative::Less:
+        return kLess;
+    case Alternative::TwoSided:
+        break;
     }
     return kTwoSided;
 }
 
 void AppendTTest(std::string& out, const MeanTestsResult& r, const AlternativeTexts& tx, int d) {
-    out += kSep + kCrLf + kCrLf + "      Teste de hipótese sobre a média populacional " + kCrLf + kCrLf +
-           kSep + kCrLf + kCrLf;
+    out += kSep + kCrLf + kCrLf + "      Teste de hipótese sobre a média populacional " + kCrLf +
+           kCrLf + kSep + kCrLf + kCrLf;
     const TTestResult& t = r.t;
     if (!t.computed) return;
-    out += std::string(" Teste de t de Student - pressuposição de normalidade é assumida!") + kCrLf +
-           kSep + kCrLf;
+    out += std::string(" Teste de t de Student - pressuposição de normalidade é assumida!") +
+           kCrLf + kSep + kCrLf;
     ResultLine(out, tx.tH0 + V(r.options.m0, 25, d));
     ResultLine(out, " tc = " + V(t.tc, 25, d) + "   " + tx.tProb + V(t.probability, 20, d));
     ResultLine(out, " Graus de liberdade = " + FormatI(t.df, 20));
@@ -285,16 +301,16 @@ void AppendTTest(std::string& out, const MeanTestsResult& r, const AlternativeTe
 }
 
 void AppendSignHeader(std::string& out) {
-    out += kSep + kCrLf + kCrLf + "      Teste de hipótese sobre a média (mediana) populacional " + kCrLf +
-           kCrLf + kSep + kCrLf + kCrLf;
+    out += kSep + kCrLf + kCrLf + "      Teste de hipótese sobre a média (mediana) populacional " +
+           kCrLf + kCrLf + kSep + kCrLf + kCrLf;
 }
 
 void AppendSignTest(std::string& out, const MeanTestsResult& r, const AlternativeTexts& tx, int d) {
     AppendSignHeader(out);
     const SignTestResult& s = r.sign;
     if (!s.computed) return;
-    out += std::string(" Teste exato do sinal- pressuposição de simetria é assumida!") + kCrLf + kSep +
-           kCrLf;
+    out += std::string(" Teste exato do sinal- pressuposição de simetria é assumida!") + kCrLf +
+           kSep + kCrLf;
     ResultLine(out, tx.signH0 + V(r.options.m0, 25, d));
     out += " (Sinais positivos (S=n+):   n+ = " + FormatI(s.s, 25) + "   " + kCrLf + kCrLf;
     ResultLine(out, tx.signProb + V(s.probability, 20, d));
@@ -306,8 +322,8 @@ void AppendWilcoxon(std::string& out, const MeanTestsResult& r, const Alternativ
     AppendSignHeader(out);
     const WilcoxonResult& w = r.wilcoxon;
     if (!w.computed) return;
-    out += std::string(" Teste do sinal com postos  de Wilcoxon - pressupõe simetria!") + kCrLf + kSep +
-           kCrLf;
+    out += std::string(" Teste do sinal com postos  de Wilcoxon - pressupõe simetria!") + kCrLf +
+           kSep + kCrLf;
     ResultLine(out, tx.wilcoxonH0 + V(r.options.m0, 25, d));
     auto line = [&](const char* label, const std::string& value) {
         out += label + value + "   " + kCrLf + kCrLf;
@@ -325,8 +341,10 @@ void AppendWilcoxon(std::string& out, const MeanTestsResult& r, const Alternativ
     out += std::string("Aproximação normal  com correção de continuidade ") + kCrLf;
     out += std::string(tx.zFormula) + kCrLf;
     out += std::string(tx.varianceLine) + kCrLf;
-    out += std::string("f representa o número de empates e a soma extende-se por todos os grupos de empates") +
-           kCrLf;
+    out +=
+        std::string(
+            "f representa o número de empates e a soma extende-se por todos os grupos de empates") +
+        kCrLf;
     out += std::string(tx.neLine) + kCrLf;
     out += std::string("<>: \"significa diferente de\"       ") + kCrLf;
     out += std::string("Também é apresentado o teste sem correção de continuidade") + kCrLf;

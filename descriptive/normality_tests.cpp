@@ -55,7 +55,8 @@ NormalityResult ComputeNormality(std::span<const long double> x, const BasicStat
 
 void AppendNormality(std::string& out, const NormalityResult& r, int d) {
     const std::string sep = SeparatorLine();
-    out += sep + kCrLf + kCrLf + "      Teste de normalidade " + kCrLf + kCrLf + sep + kCrLf + kCrLf;
+    out +=
+        sep + kCrLf + kCrLf + "      Teste de normalidade " + kCrLf + kCrLf + sep + kCrLf + kCrLf;
     if (r.shapiroWilk)
         out += std::string("Shapiro-Wilk:       ") + " " + "W = " + FormatF(r.w, 21, d) + " " +
                "pr<W = " + FormatF(r.pw, 21, d);
@@ -64,8 +65,9 @@ void AppendNormality(std::string& out, const NormalityResult& r, int d) {
         out += std::string("Kolmogorov-Smirnov: ") + " " + "D = " + FormatF(r.d, 21, d) + " " +
                "pr<D = " + FormatF(r.q, 21, d);
     out += kCrLf;
-    out += std::string("Obs. O teste de Kolmogorov-Smirnov deve ser visto com reserva para pequenos") +
-           kCrLf;
+    out +=
+        std::string("Obs. O teste de Kolmogorov-Smirnov deve ser visto com reserva para pequenos") +
+        kCrLf;
     out += std::string("tamanhos de amostras - uma vez que a média e a variancia foram ") + kCrLf;
     out += std::string("estimados dos dados!") + kCrLf + sep + kCrLf + kCrLf;
 }

@@ -91,7 +91,8 @@ const MethodRow& Row(PercentileMethod m) {
 
 } // namespace
 
-PercentileTable ComputePercentiles(std::span<const long double> x, const PercentileOptions& options) {
+PercentileTable ComputePercentiles(std::span<const long double> x,
+                                   const PercentileOptions& options) {
     PercentileTable t;
     t.method = options.method;
     const int m = options.points;
@@ -114,9 +115,11 @@ PercentileTable ComputePercentiles(std::span<const long double> x, const Percent
 
 void AppendPercentiles(std::string& out, const PercentileTable& t, int d) {
     const std::string sep = SeparatorLine();
-    out += sep + kCrLf + kCrLf + "      Cálculo dos percentis " + kCrLf + kCrLf + sep + kCrLf + kCrLf;
+    out +=
+        sep + kCrLf + kCrLf + "      Cálculo dos percentis " + kCrLf + kCrLf + sep + kCrLf + kCrLf;
     out += std::string(Row(t.method).name) + kCrLf + sep + kCrLf + kCrLf;
-    out += std::string("      Percentis (%)") + " " + "         Estimativa" + kCrLf + sep + kCrLf + kCrLf;
+    out += std::string("      Percentis (%)") + " " + "         Estimativa" + kCrLf + sep + kCrLf +
+           kCrLf;
     for (size_t i = 0; i < t.p.size(); ++i)
         out += FormatF(100 * t.p[i], 20, 4) + " " + FormatF(t.estimate[i], 20, d) + kCrLf;
     out += sep + kCrLf + kCrLf;

@@ -50,15 +50,15 @@ struct BasicStats {
     int n = 0;
     long double minimum = 0, maximum = 0, range = 0;
     long double mean = 0;
-    bool positive = false;       // x(1) > 0: harmonic and geometric means exist
+    bool positive = false; // x(1) > 0: harmonic and geometric means exist
     long double harmonic = 0, geometric = 0;
-    long double variance = 0;    // divisor n - 1 (n > 1 only)
+    long double variance = 0; // divisor n - 1 (n > 1 only)
     long double sd = 0;
-    long double unbiasedSd = 0;  // Q * S, Q = sqrt((n-1)/2) G((n-1)/2) / G(n/2)
-    long double cv = 0;          // per cent; 0 when the mean is 0
+    long double unbiasedSd = 0; // Q * S, Q = sqrt((n-1)/2) G((n-1)/2) / G(n/2)
+    long double cv = 0;         // per cent; 0 when the mean is 0
     long double se = 0;
     long double sum = 0, sumSquares = 0, correctedSS = 0;
-    long double studentizedRange = 0; // A / S; A when S = 0
+    long double studentizedRange = 0;      // A / S; A when S = 0
     std::optional<long double> sqrtB1, b2; // need s^2 > 0
     std::optional<long double> g1;         // needs n > 2 and s^2 > 0
     std::optional<long double> g2;         // needs n > 3 and s^2 > 0
@@ -87,18 +87,19 @@ struct PercentileOptions {
 
 struct PercentileTable {
     PercentileMethod method = PercentileMethod::WeightedNp;
-    std::vector<long double> p;        // grid probabilities as used (the last is 0.9999999)
+    std::vector<long double> p; // grid probabilities as used (the last is 0.9999999)
     std::vector<long double> estimate;
 };
 
-PercentileTable ComputePercentiles(std::span<const long double> sorted, const PercentileOptions& options);
+PercentileTable ComputePercentiles(std::span<const long double> sorted,
+                                   const PercentileOptions& options);
 void AppendPercentiles(std::string& out, const PercentileTable& t, int decimals);
 
 // ---------------------------------------------------------------- normality
 struct NormalityResult {
     bool shapiroWilk = false; // 3 < n <= 5000
     long double w = 1, pw = 1;
-    bool kolmogorov = false;  // n > 1
+    bool kolmogorov = false; // n > 1
     long double d = 0, q = 1;
 };
 
@@ -202,7 +203,8 @@ struct ChartPoint {
 std::vector<ChartPoint> HistogramPoints(const FrequencyTable& t);
 // The fitted normal density scaled to per cent of observations per class:
 // 204 points across the classes (sigma = S, or 1 when S = 0).
-std::vector<ChartPoint> NormalCurvePoints(const FrequencyTable& t, long double mean, long double sd);
+std::vector<ChartPoint> NormalCurvePoints(const FrequencyTable& t, long double mean,
+                                          long double sd);
 // The label of a chart point: 0 decimals in 6 characters above 100, else 2
 // decimals in 8.
 std::string ChartPointLabel(long double x);

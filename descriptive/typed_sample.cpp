@@ -83,8 +83,9 @@ TypedSampleResult AnalyzeTypedValues(const std::vector<long double>& values) {
     }
     // The classes are in order: find each value's class by bisection.
     for (long double x : values) {
-        auto it = std::upper_bound(r.classes.begin(), r.classes.end(), x,
-                                   [](long double val, const FrequencyClass& cl) { return val < cl.upper; });
+        auto it = std::upper_bound(
+            r.classes.begin(), r.classes.end(), x,
+            [](long double val, const FrequencyClass& cl) { return val < cl.upper; });
         if (it != r.classes.end() && x >= it->lower) ++it->count;
     }
     for (auto& cl : r.classes) {
@@ -121,13 +122,16 @@ std::string RenderTypedSample(const TypedSampleResult& r) {
         out += " " + FormatF(r.values[i], 18, 8);
         if (i % 4 == 3 || i + 1 == r.values.size()) out += kCrLf;
     }
-    out += u80 + kCrLf + "              distribuição de frequências - Critério de Scott(1974)" + kCrLf;
+    out +=
+        u80 + kCrLf + "              distribuição de frequências - Critério de Scott(1974)" + kCrLf;
     out += u80 + kCrLf +
-           "             LI                  LS    Ponto Médio            FOi           Fri" + kCrLf;
+           "             LI                  LS    Ponto Médio            FOi           Fri" +
+           kCrLf;
     out += u80 + kCrLf;
     for (const auto& cl : r.classes) {
-        out += FormatF(cl.lower, 15, 5) + " |---" + FormatF(cl.upper, 15, 5) + FormatF(cl.mid, 15, 5) +
-               FormatF(cl.count, 15, 5) + FormatF(cl.relative, 15, 5) + kCrLf;
+        out += FormatF(cl.lower, 15, 5) + " |---" + FormatF(cl.upper, 15, 5) +
+               FormatF(cl.mid, 15, 5) + FormatF(cl.count, 15, 5) + FormatF(cl.relative, 15, 5) +
+               kCrLf;
     }
     out += u80 + kCrLf + kCrLf + kCrLf;
     out += u80 + kCrLf + "      Estatísticas descritivas " + kCrLf + u80 + kCrLf;
@@ -157,7 +161,8 @@ std::vector<int> TypedChartCounts(const TypedSampleResult& r) {
     std::vector<int> counts;
     counts.reserve(r.classes.size() + 2);
     counts.push_back(0);
-    for (const auto& cl : r.classes) counts.push_back(cl.count);
+    for (const auto& cl : r.classes)
+        counts.push_back(cl.count);
     counts.push_back(0);
     return counts;
 }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Whatever was read can be written, and the written text reads back
         // with the same shape.
         auto again = quenda::ParseCsv(quenda::CsvText(*t));
-        if (!again || again->FieldCount() != t->FieldCount() || again->RecordCount() > t->RecordCount())
+        if (!again || again->FieldCount() != t->FieldCount() ||
+            again->RecordCount() > t->RecordCount())
             std::abort();
     } catch (const quenda::TableFileError&) {
     } catch (const quenda::DataTableError&) {

@@ -10,8 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view xml(reinterpret_cast<const char*>(data), size);
     try {
-        quenda::ParseOds(quenda::fuzz::StoredZip(
-            {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", xml}}));
+        quenda::ParseOds(
+            quenda::fuzz::StoredZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                     {"content.xml", xml}}));
     } catch (const quenda::TableFileError&) {
     } catch (const quenda::DataTableError&) {
     }

@@ -16,15 +16,17 @@ const char kRels[] =
 const char kWorkbook[] =
     "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"P\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-const char kWorkbookRels[] =
-    "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"x/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+const char kWorkbookRels[] = "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
+                             "Target=\"worksheets/sheet1.xml\"/>"
+                             "<Relationship Id=\"rId2\" Type=\"x/sharedStrings\" "
+                             "Target=\"sharedStrings.xml\"/></Relationships>";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);
     size_t cut = in.find('\0');
-    std::string_view sst = cut == std::string_view::npos ? std::string_view("<sst/>") : in.substr(0, cut);
+    std::string_view sst =
+        cut == std::string_view::npos ? std::string_view("<sst/>") : in.substr(0, cut);
     std::string_view sheet = cut == std::string_view::npos ? in : in.substr(cut + 1);
     try {
         quenda::ParseXlsx(quenda::fuzz::StoredZip({{"_rels/.rels", kRels},

@@ -30,11 +30,14 @@ long double Poly(const long double* c, int k, long double x) {
     long double result = c[0];
     if (k == 1) return result;
     long double p = x * c[k - 1];
-    for (int j = k - 2; j >= 1; --j) p = (p + c[j]) * x;
+    for (int j = k - 2; j >= 1; --j)
+        p = (p + c[j]) * x;
     return result + p;
 }
 
-long double Sign(int v) { return v > 0 ? 1.0L : (v < 0 ? -1.0L : 0.0L); }
+long double Sign(int v) {
+    return v > 0 ? 1.0L : (v < 0 ? -1.0L : 0.0L);
+}
 
 } // namespace
 

@@ -33,9 +33,9 @@
 namespace quenda {
 
 // Fault codes of AS R94 that complete samples can raise.
-inline constexpr int kSwilkTooFew = 1;      // fewer than 3 observations
-inline constexpr int kSwilkNoRange = 6;     // range below 1e-19: all values equal
-inline constexpr int kSwilkNotSorted = 7;   // the sample is not in ascending order
+inline constexpr int kSwilkTooFew = 1;    // fewer than 3 observations
+inline constexpr int kSwilkNoRange = 6;   // range below 1e-19: all values equal
+inline constexpr int kSwilkNotSorted = 7; // the sample is not in ascending order
 
 // Sample sizes above this have no validated approximation.
 inline constexpr int kSwilkMaxRecommended = 5000;
@@ -45,8 +45,8 @@ enum class CoefficientStorage { Extended, Double };
 // The n div 2 distinct coefficients a(1), ..., a(n div 2) for a sample of
 // size n >= 3 (a(n+1-i) = -a(i); for odd n the middle coefficient is 0).
 // Returns an empty vector for n < 3.
-std::vector<long double> SwilkCoefficients(int n,
-                                           CoefficientStorage storage = CoefficientStorage::Extended);
+std::vector<long double>
+SwilkCoefficients(int n, CoefficientStorage storage = CoefficientStorage::Extended);
 
 struct SwilkStatistic {
     long double w = 1;  // the statistic (1 when it could not be computed)

@@ -122,7 +122,8 @@ std::optional<std::string> SwilkCoefficientsCommand(Prompter& prompter) {
     return RenderSwilkCoefficients(*r);
 }
 
-std::optional<SwilkProbabilityResult> RunSwilkProbability(int n, long double w, Prompter& prompter) {
+std::optional<SwilkProbabilityResult> RunSwilkProbability(int n, long double w,
+                                                          Prompter& prompter) {
     if (w > 1 || w < 0) {
         prompter.Message(kSwilkWOutOfRange);
         return std::nullopt;

@@ -51,8 +51,8 @@ CalculatorDialog::CalculatorDialog(AppContext& ctx, QWidget* parent, const QStri
     connect(Bt_Relatorio, &QPushButton::clicked, this, &CalculatorDialog::Relatorio);
 }
 
-QLineEdit* CalculatorDialog::AddField(const char* name, const QString& caption, const QString& initial,
-                                      QLabel** label) {
+QLineEdit* CalculatorDialog::AddField(const char* name, const QString& caption,
+                                      const QString& initial, QLabel** label) {
     auto* l = new QLabel(caption, this);
     l->setObjectName(QStringLiteral("Lb_") + Q(name));
     auto* e = new QLineEdit(initial, this);
@@ -89,7 +89,9 @@ void CalculatorDialog::Publish(const CalcOutput& out) {
     AppendReport(out.report);
 }
 
-void CalculatorDialog::AppendReport(const std::string& text) { ctx_.FormNotaRich().AcrescentaTexto(text); }
+void CalculatorDialog::AppendReport(const std::string& text) {
+    ctx_.FormNotaRich().AcrescentaTexto(text);
+}
 
 void CalculatorDialog::Relatorio() {
     ctx_.TransfereRelatorio();
@@ -98,13 +100,15 @@ void CalculatorDialog::Relatorio() {
 
 // ---------------------------------------------------------------- discrete
 
-void DiscreteCalculatorDialog::AddEvents(const QString& equal, const QString& greater, const QString& atMost) {
+void DiscreteCalculatorDialog::AddEvents(const QString& equal, const QString& greater,
+                                         const QString& atMost) {
     Rbt_PI = AddChoice("Rbt_PI", equal, true);
     Rbt_PM = AddChoice("Rbt_PM", greater, false);
     Rbt_PMI = AddChoice("Rbt_PMI", atMost, false);
     Bt_Distribuicao = new QPushButton(Q("Distribuição de probabilidade"), this);
     Bt_Distribuicao->setObjectName(QStringLiteral("Bt_Distribuicao"));
-    connect(Bt_Distribuicao, &QPushButton::clicked, this, &DiscreteCalculatorDialog::DistribuicaoCompleta);
+    connect(Bt_Distribuicao, &QPushButton::clicked, this,
+            &DiscreteCalculatorDialog::DistribuicaoCompleta);
     AddButtons(Bt_Distribuicao, Q("Distribuição de probabilidade completa"));
 }
 
@@ -116,7 +120,8 @@ CalcEvent DiscreteCalculatorDialog::Event() const {
 
 void DiscreteCalculatorDialog::RunComplete(
     const std::function<std::optional<std::string>(const std::function<bool(double)>&)>& work) {
-    QProgressDialog progress(Q("Calculando a distribuição de probabilidade..."), Q("Cancelar"), 0, 1000, this);
+    QProgressDialog progress(Q("Calculando a distribuição de probabilidade..."), Q("Cancelar"), 0,
+                             1000, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(700);
     progress.setValue(0);
@@ -146,20 +151,23 @@ TForm_Dist_Bin::TForm_Dist_Bin(AppContext& ctx, QWidget* parent)
 }
 
 void TForm_Dist_Bin::Calcular() {
-    const auto r = RunBinomial({S(Edt_P->text()), S(Edt_n->text()), S(Edt_y->text()), Event()}, ctx_.prompter());
+    const auto r = RunBinomial({S(Edt_P->text()), S(Edt_n->text()), S(Edt_y->text()), Event()},
+                               ctx_.prompter());
     if (r) Publish(RenderBinomial(*r, ctx_.DecimalSeparator()));
 }
 
 void TForm_Dist_Bin::DistribuicaoCompleta() {
     RunComplete([this](const std::function<bool(double)>& progress) -> std::optional<std::string> {
-        const auto r = RunBinomialTable({S(Edt_P->text()), S(Edt_n->text())}, ctx_.prompter(), progress);
+        const auto r =
+            RunBinomialTable({S(Edt_P->text()), S(Edt_n->text())}, ctx_.prompter(), progress);
         if (!r) return std::nullopt;
         return RenderBinomialTable(*r);
     });
 }
 
 TForm_Dist_Poi::TForm_Dist_Poi(AppContext& ctx, QWidget* parent)
-    : DiscreteCalculatorDialog(ctx, parent, Q("Distribuição de Poisson"), Q("Relatório"), "Edit_resul") {
+    : DiscreteCalculatorDialog(ctx, parent, Q("Distribuição de Poisson"), Q("Relatório"),
+                               "Edit_resul") {
     setObjectName(QStringLiteral("Form_Dist_Poi"));
     Edit_k = AddField("Edit_k", Q("Digite a média de Poisson (k):"));
     Edit_y = AddField("Edit_y", Q("Digite o valor de y:"));
@@ -181,8 +189,9 @@ void TForm_Dist_Poi::DistribuicaoCompleta() {
 
 // ---------------------------------------------------------------- continuous
 
-void ModeCalculatorDialog::AddModes(const QString& probability, const QString& quantile, QLineEdit* critical,
-                                    QLabel* criticalLabel, QLineEdit* prob, QLabel* probLabel) {
+void ModeCalculatorDialog::AddModes(const QString& probability, const QString& quantile,
+                                    QLineEdit* critical, QLabel* criticalLabel, QLineEdit* prob,
+                                    QLabel* probLabel) {
     critical_ = critical;
     criticalLabel_ = criticalLabel;
     prob_ = prob;
@@ -225,7 +234,9 @@ TForm_Calc_Prob4::TForm_Calc_Prob4(AppContext& ctx, QWidget* parent)
 }
 
 void TForm_Calc_Prob4::Calcular() {
-    const auto r = RunNormal({S(Ed_med->text()), S(Ed_var->text()), S(Ed_xc->text()), S(Ed_p->text()), Mode()}, ctx_.prompter());
+    const auto r =
+        RunNormal({S(Ed_med->text()), S(Ed_var->text()), S(Ed_xc->text()), S(Ed_p->text()), Mode()},
+                  ctx_.prompter());
     if (r) Publish(RenderNormal(*r));
 }
 
@@ -243,14 +254,18 @@ TForm_Calc_t::TForm_Calc_t(AppContext& ctx, QWidget* parent)
 
 void TForm_Calc_t::Calcular() {
     // A message about huge df comes before the result box is filled.
-    const auto r = RunT({S(lambda->text()), S(Ed_GL->text()), S(Ed_tc->text()), S(Ed_pr->text()), Mode()}, ctx_.prompter());
+    const auto r =
+        RunT({S(lambda->text()), S(Ed_GL->text()), S(Ed_tc->text()), S(Ed_pr->text()), Mode()},
+             ctx_.prompter());
     if (r) Publish(RenderT(*r));
 }
 
 TForm_Calc_Qui::TForm_Calc_Qui(AppContext& ctx, QWidget* parent)
-    : ModeCalculatorDialog(ctx, parent, Q("Distribuição de qui-quadrado"), Q("Relatório"), "Ed_res") {
+    : ModeCalculatorDialog(ctx, parent, Q("Distribuição de qui-quadrado"), Q("Relatório"),
+                           "Ed_res") {
     setObjectName(QStringLiteral("Form_Calc_Qui"));
-    lambda = AddField("lambda", Q("Parâmetro de não centralidade:"), QStringLiteral("0"), &Lb_lambda);
+    lambda =
+        AddField("lambda", Q("Parâmetro de não centralidade:"), QStringLiteral("0"), &Lb_lambda);
     Ed_GL = AddField("Ed_GL", Q("Graus de liberdade ( v > 0 ):"));
     QLabel *lx = nullptr, *lp = nullptr;
     Ed_x2c = AddField("Ed_x2c", Q("Valor de x2c, tal que P( X2 > x2c ) = p:"), {}, &lx);
@@ -267,7 +282,9 @@ void TForm_Calc_Qui::ShowMode(bool emptyTheOther) {
 }
 
 void TForm_Calc_Qui::Calcular() {
-    const auto r = RunChiSquare({S(lambda->text()), S(Ed_GL->text()), S(Ed_x2c->text()), S(Ed_pr->text()), Mode()}, ctx_.prompter());
+    const auto r = RunChiSquare(
+        {S(lambda->text()), S(Ed_GL->text()), S(Ed_x2c->text()), S(Ed_pr->text()), Mode()},
+        ctx_.prompter());
     if (r) Publish(RenderChiSquare(*r));
 }
 
@@ -284,7 +301,9 @@ TForm_Calc_F::TForm_Calc_F(AppContext& ctx, QWidget* parent)
 }
 
 void TForm_Calc_F::Calcular() {
-    const auto r = RunF({S(Ed_v1->text()), S(Ed_v2->text()), S(Ed_fc->text()), S(Ed_p->text()), Mode()}, ctx_.prompter());
+    const auto r =
+        RunF({S(Ed_v1->text()), S(Ed_v2->text()), S(Ed_fc->text()), S(Ed_p->text()), Mode()},
+             ctx_.prompter());
     if (r) Publish(RenderF(*r));
 }
 
@@ -332,12 +351,24 @@ void TForm_Calc_Prb::Ok() {
     ctx_.FormNotaRich().Limpa();
     ctx_.FormNotaRich().AcrescentaTexto(CalculatorTitle(d) + "\r\n");
     switch (d) {
-    case CalcDistribution::Binomial: ctx_.Single<TForm_Dist_Bin>().exec(); break;
-    case CalcDistribution::Poisson: ctx_.Single<TForm_Dist_Poi>().exec(); break;
-    case CalcDistribution::Normal: ctx_.Single<TForm_Calc_Prob4>().exec(); break;
-    case CalcDistribution::StudentT: ctx_.Single<TForm_Calc_t>().exec(); break;
-    case CalcDistribution::ChiSquare: ctx_.Single<TForm_Calc_Qui>().exec(); break;
-    case CalcDistribution::F: ctx_.Single<TForm_Calc_F>().exec(); break;
+    case CalcDistribution::Binomial:
+        ctx_.Single<TForm_Dist_Bin>().exec();
+        break;
+    case CalcDistribution::Poisson:
+        ctx_.Single<TForm_Dist_Poi>().exec();
+        break;
+    case CalcDistribution::Normal:
+        ctx_.Single<TForm_Calc_Prob4>().exec();
+        break;
+    case CalcDistribution::StudentT:
+        ctx_.Single<TForm_Calc_t>().exec();
+        break;
+    case CalcDistribution::ChiSquare:
+        ctx_.Single<TForm_Calc_Qui>().exec();
+        break;
+    case CalcDistribution::F:
+        ctx_.Single<TForm_Calc_F>().exec();
+        break;
     }
     accept();
 }

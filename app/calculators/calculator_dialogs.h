@@ -46,8 +46,8 @@ class AppContext;
 class CalculatorDialog : public QDialog {
     Q_OBJECT
 public:
-    CalculatorDialog(AppContext& ctx, QWidget* parent, const QString& caption, const QString& reportCaption,
-                     const char* resultName);
+    CalculatorDialog(AppContext& ctx, QWidget* parent, const QString& caption,
+                     const QString& reportCaption, const char* resultName);
 
     QLineEdit* ResultBox() const { return result_; }
     QPushButton* Bt_Calcular = nullptr;
@@ -80,8 +80,8 @@ class DiscreteCalculatorDialog : public CalculatorDialog {
     Q_OBJECT
 public:
     using CalculatorDialog::CalculatorDialog;
-    QRadioButton* Rbt_PI = nullptr; // P ( Y = y )
-    QRadioButton* Rbt_PM = nullptr; // P ( Y > y )
+    QRadioButton* Rbt_PI = nullptr;  // P ( Y = y )
+    QRadioButton* Rbt_PM = nullptr;  // P ( Y > y )
     QRadioButton* Rbt_PMI = nullptr; // P ( Y <= y )
     QPushButton* Bt_Distribuicao = nullptr;
 
@@ -93,7 +93,8 @@ protected:
     CalcEvent Event() const;
     // Runs a complete distribution with the busy cursor and a cancellable
     // progress window; the focus then moves to the report button.
-    void RunComplete(const std::function<std::optional<std::string>(const std::function<bool(double)>&)>& work);
+    void RunComplete(
+        const std::function<std::optional<std::string>(const std::function<bool(double)>&)>& work);
 };
 
 class TForm_Dist_Bin : public DiscreteCalculatorDialog {
@@ -131,8 +132,8 @@ public:
 
 protected:
     // The critical-value and probability boxes with their labels.
-    void AddModes(const QString& probability, const QString& quantile, QLineEdit* critical, QLabel* criticalLabel,
-                  QLineEdit* prob, QLabel* probLabel);
+    void AddModes(const QString& probability, const QString& quantile, QLineEdit* critical,
+                  QLabel* criticalLabel, QLineEdit* prob, QLabel* probLabel);
     // Shows the boxes of the current mode (and what a subclass adds to it).
     virtual void ShowMode(bool emptyTheOther);
 

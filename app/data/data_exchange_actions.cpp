@@ -14,7 +14,6 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
-
 namespace quenda {
 
 using ui::Q;
@@ -42,7 +41,9 @@ private:
 };
 
 // Empty: the file dialog opens in the folder used last, or at home.
-std::string StartDir() { return {}; }
+std::string StartDir() {
+    return {};
+}
 
 } // namespace
 
@@ -52,7 +53,8 @@ void ApplyTableOutcome(TGraphForm& form, CommandOutcome outcome) {
         form.CloseTable();
         QFile f(file);
         if (!file.isEmpty() && f.exists() && !f.remove())
-            form.prompter().Message("Erro ao deletar: " + S(f.errorString()), MessageKind::Error, Buttons::Ok);
+            form.prompter().Message("Erro ao deletar: " + S(f.errorString()), MessageKind::Error,
+                                    Buttons::Ok);
     } else if (outcome.edit && form.Active()) {
         const bool save = outcome.edit->SavesTable();
         form.Grid().CancelEdit();
@@ -61,7 +63,8 @@ void ApplyTableOutcome(TGraphForm& form, CommandOutcome outcome) {
         if (save && !form.FCurrentFileName().isEmpty()) form.SaveTable();
         emit form.TableChanged();
     }
-    for (const auto& m : outcome.messages) form.prompter().Inform(m);
+    for (const auto& m : outcome.messages)
+        form.prompter().Inform(m);
 }
 
 void ImportarCommand(TGraphForm& form) {
@@ -79,7 +82,8 @@ void ImportarCommand(TGraphForm& form) {
     form.SetModified(true);
     // Editable at once, like a table opened from its file.
     form.SetEditingMode(true);
-    for (const auto& m : outcome.messages) form.prompter().Inform(m);
+    for (const auto& m : outcome.messages)
+        form.prompter().Inform(m);
 }
 
 void ExportarCommand(TGraphForm& form) {
@@ -107,7 +111,8 @@ void BuildRegistrosMenu(TGraphForm& form, QMenu& menu) {
         DataGrid& grid = form.Grid();
         grid.CommitEdit();
         std::vector<int> rows;
-        for (const QModelIndex& i : grid.selectionModel()->selectedRows()) rows.push_back(i.row());
+        for (const QModelIndex& i : grid.selectionModel()->selectedRows())
+            rows.push_back(i.row());
         CommandOutcome outcome = DeleteSelectedRecords(form.Table1(), rows, form.prompter());
         grid.clearSelection();
         ApplyTableOutcome(form, std::move(outcome));
@@ -141,7 +146,8 @@ void BuildCamposMenu(TGraphForm& form, QMenu& menu) {
         form.Grid().CommitEdit();
         TField_Del dialog(*form.Table1(), &form);
         dialog.exec();
-        ApplyTableOutcome(form, DeleteFieldCommand(form.Table1(), dialog.Chosen(), form.prompter()));
+        ApplyTableOutcome(form,
+                          DeleteFieldCommand(form.Table1(), dialog.Chosen(), form.prompter()));
     });
     QObject::connect(renomear, &QAction::triggered, &form, [&form] {
         if (!CanRenameFields(form.Table1(), form.prompter())) return;

@@ -7,11 +7,11 @@
 #include "app/qt_prompter.h"
 
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,7 +31,8 @@ TField_Del::TField_Del(const DataTable& table, QWidget* parent) : QDialog(parent
     layout->addWidget(new QLabel(Q(kFieldDelLabel2), this));
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("LB_Var"));
-    for (int c = 0; c < table.FieldCount(); ++c) list_->addItem(Q(table.Field(c).name));
+    for (int c = 0; c < table.FieldCount(); ++c)
+        list_->addItem(Q(table.Field(c).name));
     layout->addWidget(list_, 1);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);

@@ -3,8 +3,8 @@
 
 #include "app/app_context.h"
 #include "app/data/graph_form.h"
-#include "app/dialog_kit.h"
 #include "app/descriptive/histogram_window.h"
+#include "app/dialog_kit.h"
 #include "app/report/report_window.h"
 #include "core/text.h"
 #include "descriptive/typed_sample.h"
@@ -27,10 +27,10 @@ namespace quenda {
 
 using ui::Button;
 using ui::Check;
-using ui::Radio;
 using ui::Label;
-using ui::S;
 using ui::Q;
+using ui::Radio;
+using ui::S;
 
 namespace {
 
@@ -61,7 +61,9 @@ TDialogodeanal::TDialogodeanal(QWidget* parent) : QDialog(parent) {
     connect(Bt_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool TDialogodeanal::Digitar() const { return Rd_digitar->isChecked(); }
+bool TDialogodeanal::Digitar() const {
+    return Rd_digitar->isChecked();
+}
 
 // ---------------------------------------------------------------- percentiles
 
@@ -69,9 +71,10 @@ TPct_opt::TPct_opt(QWidget* parent) : QDialog(parent) {
     setObjectName(Q("Pct_opt"));
     setWindowTitle(Q("Opções do método de percentis"));
     ui::RemoveCloseBox(this);
-    const char* names[] = {"Método 1 - média ponderada X(np)", "Método 2 - Observação mais próxima de X(np)",
-                           "Método 3 - distribuição empírica", "Método 4 - média ponderada de X((n+1)p)",
-                           "Método 5 - distribuição empírica com ponderamento"};
+    const char* names[] = {
+        "Método 1 - média ponderada X(np)", "Método 2 - Observação mais próxima de X(np)",
+        "Método 3 - distribuição empírica", "Método 4 - média ponderada de X((n+1)p)",
+        "Método 5 - distribuição empírica com ponderamento"};
     auto* opcoes = new QGroupBox(Q("Opções"), this);
     auto* ov = new QVBoxLayout(opcoes);
     for (int i = 0; i < 5; ++i) {
@@ -191,7 +194,9 @@ void TDist_Freq::AskClasses() {
 
 FrequencyOptions TDist_Freq::Options() const {
     FrequencyOptions o;
-    o.rule = Scott->isChecked() ? ClassRule::Scott : (K_manual->isChecked() ? ClassRule::Manual : ClassRule::Empirical);
+    o.rule = Scott->isChecked()
+                 ? ClassRule::Scott
+                 : (K_manual->isChecked() ? ClassRule::Manual : ClassRule::Empirical);
     o.manualClasses = classes_;
     o.normalCurve = Normal->isChecked();
     return o;
@@ -214,7 +219,8 @@ TEscolhaVar::TEscolhaVar(QWidget* parent) : QDialog(parent) {
 
 void TEscolhaVar::Prepare(const std::vector<std::string>& fields) {
     ByVar->clear();
-    for (const auto& f : fields) ByVar->addItem(Q(f));
+    for (const auto& f : fields)
+        ByVar->addItem(Q(f));
     if (ByVar->count() > 0) ByVar->setCurrentIndex(0);
 }
 
@@ -289,7 +295,8 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     EstMedBoot = Check("Estimação da média por bootstrap", this, "EstMedBoot");
     EstMedBoot->setVisible(false);
     auto* escolha = new QGroupBox(Q("Escolha a opção apropriada (não necessário)"), this);
-    ByVariavel = Radio(Q("Marque aqui para escolher variável (por variável)"), escolha, "ByVariavel");
+    ByVariavel =
+        Radio(Q("Marque aqui para escolher variável (por variável)"), escolha, "ByVariavel");
     ObsSelecionadas = Radio(Q("Observações selecionadas"), escolha, "ObsSelecionadas");
     auto* ev = new QVBoxLayout(escolha);
     ev->addWidget(ByVariavel);
@@ -332,7 +339,8 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
     connect(ByVariavel, &QRadioButton::clicked, this, [this] {
         std::vector<std::string> names;
         if (const DataTable* t = ctx_.GraphForm().Table1())
-            for (int f = 0; f < t->FieldCount(); ++f) names.push_back(t->Field(f).name);
+            for (int f = 0; f < t->FieldCount(); ++f)
+                names.push_back(t->Field(f).name);
         escolha_->Prepare(names);
         escolha_->exec();
     });
@@ -364,12 +372,15 @@ void TProcDesc::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-bool TProcDesc::TableOpen() const { return ctx_.GraphForm().Active(); }
+bool TProcDesc::TableOpen() const {
+    return ctx_.GraphForm().Active();
+}
 
 void TProcDesc::FillVariables() {
     LstVarArq->clear();
     if (const DataTable* t = ctx_.GraphForm().Table1())
-        for (int f = 0; f < t->FieldCount(); ++f) LstVarArq->addItem(Q(t->Field(f).name));
+        for (int f = 0; f < t->FieldCount(); ++f)
+            LstVarArq->addItem(Q(t->Field(f).name));
 }
 
 void TProcDesc::AbrirArquivo() {
@@ -439,14 +450,16 @@ void TProcDesc::ExecutaAnalise() {
     // blocking it: a chart that waited modally in front of the report hid
     // the result of the analysis until it was closed.
     if (showChart_)
-        for (const HistogramData& chart : charts) showChart_(chart);
+        for (const HistogramData& chart : charts)
+            showChart_(chart);
     window->raise();
     window->activateWindow();
 }
 
 // ---------------------------------------------------------------- typing a sample
 
-TForm_Est_Desc::TForm_Est_Desc(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
+TForm_Est_Desc::TForm_Est_Desc(Prompter& prompter, QWidget* parent)
+    : QDialog(parent), prompter_(prompter) {
     setObjectName(Q("Form_Est_Desc"));
     setWindowTitle(Q("Estatísticas Descritivas"));
     Label_n = new QLabel(Q("0"), this);
@@ -476,7 +489,8 @@ TForm_Est_Desc::TForm_Est_Desc(Prompter& prompter, QWidget* parent) : QDialog(pa
     connect(Bt_finalizar, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TForm_Est_Desc::TForm_Est_Desc(AppContext& ctx, QWidget* parent) : TForm_Est_Desc(ctx.prompter(), parent) {}
+TForm_Est_Desc::TForm_Est_Desc(AppContext& ctx, QWidget* parent)
+    : TForm_Est_Desc(ctx.prompter(), parent) {}
 
 void TForm_Est_Desc::Limpa() {
     ListBox_Amost->clear();
@@ -491,7 +505,8 @@ void TForm_Est_Desc::SetCount(int n) {
 
 std::vector<std::string> TForm_Est_Desc::Valores() const {
     std::vector<std::string> v;
-    for (int i = 0; i < ListBox_Amost->count(); ++i) v.push_back(S(ListBox_Amost->item(i)->text()));
+    for (int i = 0; i < ListBox_Amost->count(); ++i)
+        v.push_back(S(ListBox_Amost->item(i)->text()));
     return v;
 }
 
@@ -509,7 +524,9 @@ void TForm_Est_Desc::Add(const char* message) {
     SetCount(count_ + 1);
 }
 
-void TForm_Est_Desc::Acrescentar() { Add(kTypedValueInvalid); }
+void TForm_Est_Desc::Acrescentar() {
+    Add(kTypedValueInvalid);
+}
 
 void TForm_Est_Desc::Remover() {
     const int row = ListBox_Amost->currentRow();

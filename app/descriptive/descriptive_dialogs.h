@@ -163,7 +163,9 @@ public:
     int Contador() const { return counter_; }
     const std::vector<QPointer<TFormNotaRich>>& Janelas() const { return windows_; }
     // Shows each chart of a run; the default opens the chart window modally.
-    void SetChartShower(std::function<void(const HistogramData&)> shower) { showChart_ = std::move(shower); }
+    void SetChartShower(std::function<void(const HistogramData&)> shower) {
+        showChart_ = std::move(shower);
+    }
 
     QPushButton *AbrArq, *Analisar;
     QListWidget* LstVarArq;

@@ -48,7 +48,8 @@ HistogramData TypedHistogramOf(const TypedSampleResult& r) {
     d.classes = r.k;
     if (r.classes.empty()) return d;
     d.points.push_back({r.classes.front().lower - r.width / 2, 0});
-    for (const auto& c : r.classes) d.points.push_back({c.mid, static_cast<long double>(c.count)});
+    for (const auto& c : r.classes)
+        d.points.push_back({c.mid, static_cast<long double>(c.count)});
     d.points.push_back({r.classes.back().upper + r.width / 2, 0});
     return d;
 }
@@ -220,9 +221,11 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
         minX = pts.front().x;
         maxX = pts.back().x;
         maxY = 0;
-        for (const auto& p : pts) maxY = std::max(maxY, p.y);
+        for (const auto& p : pts)
+            maxY = std::max(maxY, p.y);
     }
-    for (const auto& p : data_.normal) maxY = std::max(maxY, p.y);
+    for (const auto& p : data_.normal)
+        maxY = std::max(maxY, p.y);
     if (maxY <= 0) maxY = 1;
 
     if (bars) {
@@ -245,7 +248,8 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
         bars_->attachAxis(axisY_);
         // The value marks of the bars.
         barsOutline_ = new QLineSeries();
-        for (const auto& p : pts) barsOutline_->append(static_cast<double>(p.x), static_cast<double>(p.y));
+        for (const auto& p : pts)
+            barsOutline_->append(static_cast<double>(p.x), static_cast<double>(p.y));
         barsOutline_->setPen(Qt::NoPen);
         barsOutline_->setPointLabelsFormat(Q("@yPoint"));
         barsOutline_->setPointLabelsVisible(Ck_marcas->isChecked());
@@ -253,12 +257,14 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
         barsOutline_->attachAxis(axisX_);
         barsOutline_->attachAxis(axisY_);
         const auto markers = chart_->legend()->markers(barsOutline_);
-        for (auto* m : markers) m->setVisible(false);
+        for (auto* m : markers)
+            m->setVisible(false);
     }
     if (polygon) {
         polygon_ = new QLineSeries();
         polygon_->setName(typed ? Q("Polígono de Frequências") : Q("Polígono de frequência"));
-        for (const auto& p : pts) polygon_->append(static_cast<double>(p.x), static_cast<double>(p.y));
+        for (const auto& p : pts)
+            polygon_->append(static_cast<double>(p.x), static_cast<double>(p.y));
         QPen pen(polygonColor_);
         pen.setWidth(2);
         polygon_->setPen(pen);
@@ -278,13 +284,15 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
         QPen normalPen(normalColor_);
         normalPen.setWidth(2);
         normal_->setPen(normalPen);
-        for (const auto& p : data_.normal) normal_->append(static_cast<double>(p.x), static_cast<double>(p.y));
+        for (const auto& p : data_.normal)
+            normal_->append(static_cast<double>(p.x), static_cast<double>(p.y));
         chart_->addSeries(normal_);
         normal_->attachAxis(axisTop_);
         normal_->attachAxis(axisY_);
         if (data_.normal.empty()) {
             normal_->setVisible(false);
-            for (auto* m : chart_->legend()->markers(normal_)) m->setVisible(false);
+            for (auto* m : chart_->legend()->markers(normal_))
+                m->setVisible(false);
         } else {
             for (const auto& p : data_.normal) {
                 minX = std::min(minX, p.x);
@@ -300,13 +308,15 @@ void THistogramaPol::BuildSeries(bool bars, bool polygon) {
 }
 
 void THistogramaPol::BuildBottomLabels() {
-    for (const QString& l : labelsX_->categoriesLabels()) labelsX_->remove(l);
+    for (const QString& l : labelsX_->categoriesLabels())
+        labelsX_->remove(l);
     // Labels at the points; with more than 30 classes, every tenth point.
     const int step = data_.classes > 30 ? 10 : 1;
     for (size_t i = 0; i < data_.points.size(); i += static_cast<size_t>(step)) {
         QString label = Q(ChartPointLabel(data_.points[i].x)).trimmed();
         // Category labels must be distinct: equal texts get a zero-width space.
-        while (labelsX_->categoriesLabels().contains(label)) label += QChar(0x200B);
+        while (labelsX_->categoriesLabels().contains(label))
+            label += QChar(0x200B);
         labelsX_->append(label, static_cast<double>(data_.points[i].x));
     }
 }
@@ -316,16 +326,21 @@ void THistogramaPol::PlaceLeftTitle() {
     const QRectF text = leftTitle_->boundingRect();
     leftTitle_->setTransformOriginPoint(text.center());
     leftTitle_->setRotation(-leftTitleAngle_);
-    leftTitle_->setPos(4 + (text.height() - text.width()) / 2 * (leftTitleAngle_ % 180 != 0 ? 1 : 0),
+    leftTitle_->setPos(4 + (text.height() - text.width()) / 2 *
+                               (leftTitleAngle_ % 180 != 0 ? 1 : 0),
                        area.center().y() - text.height() / 2);
     leftTitle_->setVisible(axisY_->isVisible());
 }
 
-QString THistogramaPol::LeftTitleText() const { return leftTitle_->text(); }
+QString THistogramaPol::LeftTitleText() const {
+    return leftTitle_->text();
+}
 
 void THistogramaPol::SetBarMarks(bool on) {
-    if (barsOutline_) barsOutline_->setPointLabelsVisible(on);
-    else if (polygon_) polygon_->setPointLabelsVisible(on);
+    if (barsOutline_)
+        barsOutline_->setPointLabelsVisible(on);
+    else if (polygon_)
+        polygon_->setPointLabelsVisible(on);
 }
 
 std::optional<QColor> THistogramaPol::ChooseColor(const QColor& initial, const QString& title) {
@@ -336,9 +351,15 @@ std::optional<QFont> THistogramaPol::ChooseFont(const QFont& initial) {
     return dialogs_.font ? dialogs_.font(initial) : std::nullopt;
 }
 
-void THistogramaPol::MostraHistograma() { BuildSeries(true, false); }
-void THistogramaPol::MostraPoligono() { BuildSeries(false, true); }
-void THistogramaPol::MostraAmbos() { BuildSeries(true, true); }
+void THistogramaPol::MostraHistograma() {
+    BuildSeries(true, false);
+}
+void THistogramaPol::MostraPoligono() {
+    BuildSeries(false, true);
+}
+void THistogramaPol::MostraAmbos() {
+    BuildSeries(true, true);
+}
 
 void THistogramaPol::CorHistograma() {
     if (auto c = ChooseColor(barColor_, Q("Cor do histograma"))) {
@@ -378,16 +399,23 @@ void THistogramaPol::Gradiente() {
     gradient_ = true;
 }
 
-void THistogramaPol::AlternaLegenda() { chart_->legend()->setVisible(!chart_->legend()->isVisible()); }
+void THistogramaPol::AlternaLegenda() {
+    chart_->legend()->setVisible(!chart_->legend()->isVisible());
+}
 
 void THistogramaPol::PosicaoLegenda() {
-    static const Qt::Alignment kPositions[] = {Qt::AlignTop, Qt::AlignRight, Qt::AlignBottom, Qt::AlignLeft};
+    static const Qt::Alignment kPositions[] = {Qt::AlignTop, Qt::AlignRight, Qt::AlignBottom,
+                                               Qt::AlignLeft};
     legendPosition_ = legendPosition_ % 4 + 1;
     chart_->legend()->setAlignment(kPositions[legendPosition_ - 1]);
 }
 
-void THistogramaPol::AlteraTitulo() { chart_->setTitle(Ed_tit->text()); }
-void THistogramaPol::TituloAbcissa() { axisX_->setTitleText(Ed_tit->text()); }
+void THistogramaPol::AlteraTitulo() {
+    chart_->setTitle(Ed_tit->text());
+}
+void THistogramaPol::TituloAbcissa() {
+    axisX_->setTitleText(Ed_tit->text());
+}
 
 void THistogramaPol::TituloOrdenada() {
     axisY_->setTitleText(Ed_tit->text());
@@ -432,7 +460,8 @@ void THistogramaPol::FonteTituloY() {
 
 void THistogramaPol::Imprimir() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(Rd_portrait->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setPageOrientation(Rd_portrait->isChecked() ? QPageLayout::Portrait
+                                                        : QPageLayout::Landscape);
     if (!dialogs_.printer || !dialogs_.printer(printer)) return;
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -443,10 +472,16 @@ void THistogramaPol::Imprimir() {
     painter.end();
 }
 
-void THistogramaPol::CopiaParaAreaDeTransferencia() { CopyChartToClipboard(*view_); }
+void THistogramaPol::CopiaParaAreaDeTransferencia() {
+    CopyChartToClipboard(*view_);
+}
 
-void THistogramaPol::Salvar() { SaveChartAs(prompter_, *view_); }
+void THistogramaPol::Salvar() {
+    SaveChartAs(prompter_, *view_);
+}
 
-bool THistogramaPol::SaveChart(const QString& path) { return SaveChartView(prompter_, *view_, path); }
+bool THistogramaPol::SaveChart(const QString& path) {
+    return SaveChartView(prompter_, *view_, path);
+}
 
 } // namespace quenda

@@ -47,11 +47,11 @@ class AppContext;
 
 // What the chart draws.
 struct HistogramData {
-    std::string title;                // chart title
-    std::vector<ChartPoint> points;   // the k + 2 points of bars and polygon
-    long double width = 0;            // class width (bar width)
-    std::vector<ChartPoint> normal;   // fitted normal; empty when not asked for
-    int classes = 0;                  // k
+    std::string title;              // chart title
+    std::vector<ChartPoint> points; // the k + 2 points of bars and polygon
+    long double width = 0;          // class width (bar width)
+    std::vector<ChartPoint> normal; // fitted normal; empty when not asked for
+    int classes = 0;                // k
 };
 
 // The histogram and polygon of the descriptive statistics' frequency table:
@@ -100,10 +100,10 @@ public:
     QSpinBox* UD_ls; // with its edit box ED_ls
     QCheckBox* Ck_marcas;
     QRadioButton *Rd_portrait, *Rd_landscape;
-    QPushButton *Bt_hist, *Bt_polig, *Bt_ambos, *Bt_cor_hist, *Bt_cor_polig, *Bt_cor_fundo, *Bt_gradiente,
-        *Bt_legenda, *Bt_pos_legenda, *Bt_titulo, *Bt_tit_x, *Bt_tit_y, *Bt_rot_y, *Bt_alterna_y, *Bt_rot_x,
-        *Bt_fonte_titulo, *Bt_fonte_x, *Bt_fonte_y, *Bt_fonte_tit_x, *Bt_fonte_tit_y, *Bt_imprimir, *Bt_copiar,
-        *Bt_salvar, *Bt_sair;
+    QPushButton *Bt_hist, *Bt_polig, *Bt_ambos, *Bt_cor_hist, *Bt_cor_polig, *Bt_cor_fundo,
+        *Bt_gradiente, *Bt_legenda, *Bt_pos_legenda, *Bt_titulo, *Bt_tit_x, *Bt_tit_y, *Bt_rot_y,
+        *Bt_alterna_y, *Bt_rot_x, *Bt_fonte_titulo, *Bt_fonte_x, *Bt_fonte_y, *Bt_fonte_tit_x,
+        *Bt_fonte_tit_y, *Bt_imprimir, *Bt_copiar, *Bt_salvar, *Bt_sair;
 
 public slots:
     void MostraHistograma();

@@ -20,11 +20,13 @@ void RunShapiroWilkAmostraCommand(AppContext& ctx) {
 }
 
 void RunShapiroWilkCoeficientesCommand(AppContext& ctx) {
-    if (auto text = SwilkCoefficientsCommand(ctx.prompter())) MostraRelatorioModal(ctx.FormNotaRich(), *text);
+    if (auto text = SwilkCoefficientsCommand(ctx.prompter()))
+        MostraRelatorioModal(ctx.FormNotaRich(), *text);
 }
 
 void RunShapiroWilkProbabilidadeCommand(AppContext& ctx) {
-    if (auto text = SwilkProbabilityCommand(ctx.prompter())) MostraRelatorioModal(ctx.FormNotaRich(), *text);
+    if (auto text = SwilkProbabilityCommand(ctx.prompter()))
+        MostraRelatorioModal(ctx.FormNotaRich(), *text);
 }
 
 } // namespace quenda

@@ -29,7 +29,8 @@ TSW01::TSW01(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");
     Bt_cancelar = Button("Cancelar", this, "Bt_cancelar");
     auto* v = new QVBoxLayout(this);
-    v->addWidget(ui::Label("Use o Control ou  o Shift juntamente com o mouse para selecionar:", this));
+    v->addWidget(
+        ui::Label("Use o Control ou  o Shift juntamente com o mouse para selecionar:", this));
     v->addWidget(SW_LB, 1);
     auto* h = new QHBoxLayout();
     h->addStretch();
@@ -53,7 +54,8 @@ void TSW01::AbreTabela() {
     const DataTable* t = g.Table1();
     if (!t) return;
     SW_LB->clear();
-    for (int f = 0; f < t->FieldCount(); ++f) SW_LB->addItem(Q(t->Field(f).name));
+    for (int f = 0; f < t->FieldCount(); ++f)
+        SW_LB->addItem(Q(t->Field(f).name));
     n_ = t->RecordCount();
 }
 

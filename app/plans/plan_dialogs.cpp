@@ -18,8 +18,8 @@
 namespace quenda {
 
 using ui::Button;
-using ui::S;
 using ui::Q;
+using ui::S;
 
 namespace {
 

@@ -53,8 +53,8 @@ const std::string kDir = std::string(QUENDA_TEST_DATA_DIR) + "/bootstrap/";
 // Runs `action` once `ready` holds; fails within seconds when it never does.
 void When(std::function<bool()> ready, std::function<void()> action,
           std::source_location where = std::source_location::current()) {
-    testing_util::WaitUntil(QStringLiteral("The expected window"), std::move(ready), std::move(action),
-                            testing_util::kWindowWaitMs, where);
+    testing_util::WaitUntil(QStringLiteral("The expected window"), std::move(ready),
+                            std::move(action), testing_util::kWindowWaitMs, where);
 }
 
 std::string ReadFile(const std::string& path) {

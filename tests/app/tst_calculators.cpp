@@ -29,9 +29,13 @@ using namespace quenda;
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-void OnNextModal(std::function<void(QWidget*)> action) { testing_util::WaitForAnyModal(std::move(action)); }
+void OnNextModal(std::function<void(QWidget*)> action) {
+    testing_util::WaitForAnyModal(std::move(action));
+}
 
 // The calculators print long double results with 18 or 19 digits, whose last ones differ
 // between processors: the text must match, those numbers only within kLongDoubleGolden.
@@ -58,14 +62,17 @@ std::string StagedLf(TQuenda1& w) {
     return out;
 }
 
-void Set(QLineEdit* e, const char* text) { e->setText(Q(text)); }
+void Set(QLineEdit* e, const char* text) {
+    e->setText(Q(text));
+}
 
 // A prompter that notes what the result box held when each message came.
 class WatchingPrompter : public ScriptedPrompter {
 public:
     QLineEdit* box = nullptr;
     std::vector<QString> boxAtMessage;
-    Answer Message(const std::string& text, MessageKind kind, Buttons buttons, const std::string& title) override {
+    Answer Message(const std::string& text, MessageKind kind, Buttons buttons,
+                   const std::string& title) override {
         boxAtMessage.push_back(box ? box->text() : QString());
         return ScriptedPrompter::Message(text, kind, buttons, title);
     }
@@ -102,7 +109,8 @@ void TestCalculators::chooserWritesTheTitleAndTheReportButtonMovesTheText() {
             calculatorSeen = true;
             QCOMPARE(f->windowTitle(), Q("Distribuição F"));
             // The staged text was emptied and holds the title line only.
-            QCOMPARE(w.FormNotaRich().Texto(), Q("Cálculo de probabilidade para a distribuição F\r\n"));
+            QCOMPARE(w.FormNotaRich().Texto(),
+                     Q("Cálculo de probabilidade para a distribuição F\r\n"));
             Set(f->Ed_v1, "1");
             Set(f->Ed_v2, "10");
             f->Rd_C_Q->click();
@@ -155,7 +163,8 @@ void TestCalculators::chooserCaptions() {
     QCOMPARE(poi.Bt_Distribuicao->text(), Q("Distribuição de probabilidade"));
     QCOMPARE(poi.findChild<QLabel*>(QStringLiteral("Lb_Distribuicao"))->text(),
              Q("Distribuição de probabilidade completa"));
-    QCOMPARE(poi.findChild<QLabel*>(QStringLiteral("Lb_Edit_k"))->text(), Q("Digite a média de Poisson (k):"));
+    QCOMPARE(poi.findChild<QLabel*>(QStringLiteral("Lb_Edit_k"))->text(),
+             Q("Digite a média de Poisson (k):"));
     QVERIFY(poi.Rbt_PI->isChecked());
     auto& normal = w.Context().Single<TForm_Calc_Prob4>();
     QCOMPARE(normal.Ed_med->text(), Q("0"));
@@ -184,7 +193,8 @@ void TestCalculators::oneReportBlockPerCalculator() {
     Set(bin.Edt_y, "10");
     bin.Bt_Calcular->click();
     const auto r = RunBinomial({"0.5", "10", "10", CalcEvent::Equal}, prompter);
-    QCOMPARE(bin.Edt_Res()->text(), QString::fromStdString(RenderBinomial(*r, ctx.DecimalSeparator()).box));
+    QCOMPARE(bin.Edt_Res()->text(),
+             QString::fromStdString(RenderBinomial(*r, ctx.DecimalSeparator()).box));
     QCOMPARE(w.FormNotaRich().TextoUtf8(), RenderBinomial(*r, ctx.DecimalSeparator()).report);
     bin.hide();
 
@@ -286,29 +296,39 @@ void TestCalculators::validationMessagesChangeNothing() {
     auto& chi = ctx.Single<TForm_Calc_Qui>();
     auto& f = ctx.Single<TForm_Calc_F>();
     const std::vector<Case> cases = {
-        {"binomial y > n", &bin,
+        {"binomial y > n",
+         &bin,
          [&] {
              Set(bin.Edt_P, "0.5");
              Set(bin.Edt_n, "5");
              Set(bin.Edt_y, "7");
          },
          {"n deve ser maior que y!"}},
-        {"binomial comma", &bin, [&] { Set(bin.Edt_P, "0,5"); }, {"Valores incorretos de n e/ou y!"}},
-        {"poisson", &poi,
+        {"binomial comma",
+         &bin,
+         [&] { Set(bin.Edt_P, "0,5"); },
+         {"Valores incorretos de n e/ou y!"}},
+        {"poisson",
+         &poi,
          [&] {
              Set(poi.Edit_k, "0");
              Set(poi.Edit_y, "-1");
          },
          {"Respeite a condição: y > 0 ", "Condição: K > 0"}},
-        {"normal", &normal, [&] { Set(normal.Ed_var, "-1"); }, {"Valores inválidos de média e variância!"}},
+        {"normal",
+         &normal,
+         [&] { Set(normal.Ed_var, "-1"); },
+         {"Valores inválidos de média e variância!"}},
         {"t", &t, [&] { Set(t.Ed_GL, "0"); }, {"Valor inválido dos graus de liberdade (v)!"}},
-        {"chi-square", &chi,
+        {"chi-square",
+         &chi,
          [&] {
              Set(chi.Ed_GL, "5");
              Set(chi.Ed_x2c, "abc");
          },
          {"Valor inválido de x2c!"}},
-        {"F", &f,
+        {"F",
+         &f,
          [&] {
              Set(f.Ed_v1, "2.5");
              Set(f.Ed_v2, "10");
@@ -382,9 +402,10 @@ void TestCalculators::hugeDegreesOfFreedomWarnBeforeTheResult() {
     Set(t.Ed_GL, "1e16");
     Set(t.Ed_tc, "1.96");
     t.Bt_Calcular->click();
-    QCOMPARE(prompter.Messages(),
-             (std::vector<std::string>{
-                 "Importante: devido ao alto valor dos graus de liberdade\rapenas a probabilidade do t central foi obtida!"}));
+    QCOMPARE(
+        prompter.Messages(),
+        (std::vector<std::string>{"Importante: devido ao alto valor dos graus de liberdade\rapenas "
+                                  "a probabilidade do t central foi obtida!"}));
     QCOMPARE(prompter.boxAtMessage, (std::vector<QString>{QString()}));
     // The central (normal) probability, the noncentrality ignored
     // (R: pnorm(1.96, lower = FALSE) = 0.0249978951482204).
@@ -403,7 +424,8 @@ void TestCalculators::largeBinomialTableAsksFirst() {
     bin.Edt_n->setFocus();
     prompter.answers = {Answer::No};
     bin.Bt_Distribuicao->click();
-    QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Tamanho de amostra muito grande. Continua assim mesmo?"}));
+    QCOMPARE(prompter.Messages(),
+             (std::vector<std::string>{"Tamanho de amostra muito grande. Continua assim mesmo?"}));
     QCOMPARE(w.FormNotaRich().Texto(), QString());
     // The focus moves to the report button in every case.
     QVERIFY(bin.Bt_Relatorio->hasFocus());

@@ -38,7 +38,9 @@ DataTable Sample() {
     return t;
 }
 
-FileChoice Choose(const QString& path, int filter) { return FileChoice{path.toStdString(), filter}; }
+FileChoice Choose(const QString& path, int filter) {
+    return FileChoice{path.toStdString(), filter};
+}
 
 QString Data(const char* relative) {
     return QStringLiteral(QUENDA_TEST_DATA_DIR "/exchange/") + QString::fromUtf8(relative);
@@ -51,8 +53,7 @@ QAction* Action(TGraphForm& form, const char* name) {
 }
 
 // Runs `drive` on the modal dialog of type D as soon as it is shown.
-template <class D, class F>
-void WhenShown(F drive) {
+template <class D, class F> void WhenShown(F drive) {
     testing_util::WaitForModalOf<D>([drive](D* d) { drive(*d); });
 }
 
@@ -124,7 +125,8 @@ void TestDataExchange::importAsksBeforeDroppingUnsavedEdits() {
     p.files.push_back(Choose(Data("csv/bom_crlf.csv"), 2));
     p.answers = {Answer::Cancel};
     ImportarCommand(form);
-    QCOMPARE(p.Messages(), std::vector<std::string>{"Deseja salvar as alterações antes de fechar?"});
+    QCOMPARE(p.Messages(),
+             std::vector<std::string>{"Deseja salvar as alterações antes de fechar?"});
     QCOMPARE(*form.Table1(), Sample()); // cancelled: nothing replaced
 }
 
@@ -225,7 +227,8 @@ void TestDataExchange::deleteTheOnlyFieldRemovesTheFile() {
         d.findChild<QPushButton*>(QStringLiteral("Bt_Ok"))->click();
     });
     Action(form, "CamposDeletar")->trigger();
-    QCOMPARE(p.Messages(), std::vector<std::string>{"Deletar o único campo apagará todos os dados. Continuar?"});
+    QCOMPARE(p.Messages(),
+             std::vector<std::string>{"Deletar o único campo apagará todos os dados. Continuar?"});
     QVERIFY(!form.Active());
     QVERIFY(!QFile::exists(Path("unico.fdt")));
 }
@@ -265,8 +268,9 @@ void TestDataExchange::changeColumnTypeThenUndo() {
     form.Grid().setCurrentIndex(form.Model().index(1, 1));
     p.answers = {Answer::Yes};
     Action(form, "CamposTipo")->trigger();
-    QCOMPARE(p.Messages(), (std::vector<std::string>{"A coluna \"Y\" é NUMÉRICA.\nDeseja converter para TEXTO?",
-                                                     "Sucesso! Coluna \"Y\" agora é Texto"}));
+    QCOMPARE(p.Messages(),
+             (std::vector<std::string>{"A coluna \"Y\" é NUMÉRICA.\nDeseja converter para TEXTO?",
+                                       "Sucesso! Coluna \"Y\" agora é Texto"}));
     QVERIFY(form.Table1()->Field(1).IsText());
     QCOMPARE(form.Table1()->Field(1).length, kConvertedFieldLength);
     QCOMPARE(form.Table1()->Text(2, 1), std::string("4.5"));

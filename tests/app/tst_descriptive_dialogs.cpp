@@ -45,7 +45,9 @@ using namespace quenda;
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Runs `action` once the modal dialog of class T is the active one.
 template <class T> void WhenModal(std::function<void(T*)> action) {
@@ -53,7 +55,9 @@ template <class T> void WhenModal(std::function<void(T*)> action) {
 }
 
 DataTable FieldTable() {
-    DataTable t({{"Bloco", FieldType::Text, 30}, {"Prod", FieldType::Numeric, 0}, {"Altura", FieldType::Numeric, 0}});
+    DataTable t({{"Bloco", FieldType::Text, 30},
+                 {"Prod", FieldType::Numeric, 0},
+                 {"Altura", FieldType::Numeric, 0}});
     const double prod[] = {2760, 3199, 3513, 3240, 2695, 3420, 3350, 3100, 2821, 3275, 3480, 2990};
     const double alt[] = {1.53, 1.49, 1.77, 1.75, 1.62, 1.58, 1.66, 1.71, 1.45, 1.60, 1.69, 1.52};
     for (int r = 0; r < 12; ++r) {
@@ -229,7 +233,8 @@ private slots:
         });
         d.ObsSelecionadas->click();
         d.Analisar->click();
-        QVERIFY(d.Janelas()[0]->TextoUtf8().find("n:" + std::string(58, ' ') + "3\r\n") != std::string::npos);
+        QVERIFY(d.Janelas()[0]->TextoUtf8().find("n:" + std::string(58, ' ') + "3\r\n") !=
+                std::string::npos);
     }
 
     void decimalsAndAlphaFallBack() {
@@ -263,7 +268,8 @@ private slots:
         f.show();
         QVERIFY(f.MEMP->isChecked());
         QCOMPARE(prompter.log.size(), size_t(3));
-        QCOMPARE(QString::fromStdString(prompter.log[0].text), U("Número de classes: k : número de classes"));
+        QCOMPARE(QString::fromStdString(prompter.log[0].text),
+                 U("Número de classes: k : número de classes"));
     }
 
     void typingDialog() {
@@ -280,7 +286,8 @@ private slots:
         QTest::keyClicks(t.Edit_elmtos, U("1,5"));
         t.Bt_acrescentar->click();
         QTest::keyClick(t.Edit_elmtos, Qt::Key_Return);
-        QCOMPARE(prompter.Messages(), (std::vector<std::string>{kTypedValueInvalid, kTypedValueInvalidEnter}));
+        QCOMPARE(prompter.Messages(),
+                 (std::vector<std::string>{kTypedValueInvalid, kTypedValueInvalidEnter}));
         QCOMPARE(t.Label_n->text(), U("2"));
         t.Edit_elmtos->clear();
         QTest::keyClicks(t.Edit_elmtos, U(" 3 "));
@@ -311,7 +318,8 @@ private slots:
             c->Rd_digitar->click();
             WhenModal<TForm_Est_Desc>([&](TForm_Est_Desc* t) {
                 QCOMPARE(t->ListBox_Amost->count(), 0);
-                for (const char* v : {"12.5", "14", "9.5", "11", "16", "13", "10.5", "12", "15.25", "-3"}) {
+                for (const char* v :
+                     {"12.5", "14", "9.5", "11", "16", "13", "10.5", "12", "15.25", "-3"}) {
                     QTest::keyClicks(t->Edit_elmtos, U(v));
                     QTest::keyClick(t->Edit_elmtos, Qt::Key_Return);
                 }
@@ -333,8 +341,8 @@ private slots:
         QVERIFY(chartShown);
         TFormNotaRich* report = w.FormRelAnalise();
         QVERIFY(report && report->isVisible());
-        const auto r = AnalyzeTypedSample({"12.5", "14", "9.5", "11", "16", "13", "10.5", "12", "15.25", "-3"},
-                                          prompter);
+        const auto r = AnalyzeTypedSample(
+            {"12.5", "14", "9.5", "11", "16", "13", "10.5", "12", "15.25", "-3"}, prompter);
         QCOMPARE(report->TextoUtf8(), RenderTypedSample(*r));
     }
 
@@ -434,8 +442,9 @@ private slots:
         QCOMPARE(g.Chart()->backgroundBrush().color(), QColor(Qt::darkGreen));
         g.Bt_gradiente->click();
         QVERIFY(g.GradientOn());
-        QCOMPARE(prompter.Messages(), (std::vector<std::string>{"Escolha a cor inicial do gradiente",
-                                                               "Escolha a cor final do gradiente"}));
+        QCOMPARE(prompter.Messages(),
+                 (std::vector<std::string>{"Escolha a cor inicial do gradiente",
+                                           "Escolha a cor final do gradiente"}));
         g.Bt_gradiente->click();
         QVERIFY(!g.GradientOn());
 

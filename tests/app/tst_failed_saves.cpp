@@ -9,10 +9,10 @@
 // PDF export.
 #include "app/data/data_table_model.h"
 #include "app/data/graph_form.h"
-#include "tests/common/data_window_fixtures.h"
 #include "app/report/report_window.h"
 #include "core/prompter.h"
 #include "data/table_file.h"
+#include "tests/common/data_window_fixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "app/data/data_grid.h"
 #include "app/data/data_table_model.h"
 #include "app/data/graph_form.h"
-#include "tests/common/data_window_fixtures.h"
 #include "core/prompter.h"
 #include "data/table_file.h"
+#include "tests/common/data_window_fixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

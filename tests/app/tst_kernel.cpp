@@ -12,8 +12,8 @@
 #include "app/kernel/kernel_windows.h"
 #include "app/report/relat_window.h"
 #include "app/shell/main_window.h"
-#include "tests/common/modal_wait.h"
 #include "data/table_file.h"
+#include "tests/common/modal_wait.h"
 
 #include <QChart>
 #include <QChartView>

@@ -10,10 +10,10 @@
 #include "app/regression/regression_dialogs.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
-#include "tests/common/modal_wait.h"
 #include "data/table_file.h"
 #include "data/table_io.h"
 #include "tests/common/golden_text.h"
+#include "tests/common/modal_wait.h"
 
 #include <QCheckBox>
 #include <QFile>

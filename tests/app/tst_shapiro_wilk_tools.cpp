@@ -24,7 +24,9 @@ using namespace quenda;
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+QString U(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Runs `action` once `ready` holds (checked on every turn of the event loop).
 void When(const QString& what, std::function<bool()> ready, std::function<void()> action) {
@@ -34,13 +36,14 @@ void When(const QString& what, std::function<bool()> ready, std::function<void()
 // Closes the main report window once it is shown modally, keeping its text
 // (and answering No when asked whether to save it).
 void ReadReportWhenShown(TQuenda1& w, ScriptedPrompter& prompter, std::string& text) {
-    When(QStringLiteral("The main report window"), [&w] { return w.FormNotaRich().isVisible(); },
-         [&w, &prompter, &text] {
-             QCOMPARE(w.FormNotaRich().windowModality(), Qt::ApplicationModal);
-             text = w.FormNotaRich().TextoUtf8();
-             prompter.answers.push_back(Answer::No);
-             w.FormNotaRich().close();
-         });
+    When(
+        QStringLiteral("The main report window"), [&w] { return w.FormNotaRich().isVisible(); },
+        [&w, &prompter, &text] {
+            QCOMPARE(w.FormNotaRich().windowModality(), Qt::ApplicationModal);
+            text = w.FormNotaRich().TextoUtf8();
+            prompter.answers.push_back(Answer::No);
+            w.FormNotaRich().close();
+        });
 }
 
 } // namespace
@@ -89,7 +92,9 @@ private slots:
     void applyToColumns() {
         ScriptedPrompter prompter;
         TQuenda1 w(&prompter);
-        DataTable t({{"Nome", FieldType::Text, 30}, {"Peso", FieldType::Numeric, 0}, {"Dois", FieldType::Numeric, 0}});
+        DataTable t({{"Nome", FieldType::Text, 30},
+                     {"Peso", FieldType::Numeric, 0},
+                     {"Dois", FieldType::Numeric, 0}});
         const double peso[] = {10.2, 11.5, 9.8, 12.1, 10.9, 11.1, 9.4, 13.0};
         for (int r = 0; r < 8; ++r) {
             t.AppendRecord();
@@ -100,32 +105,37 @@ private slots:
         const QString path = dir_.filePath(U("pesos.fdt"));
         SaveTableFile(t, path.toStdString());
         prompter.files.push_back(FileChoice{path.toStdString(), 0});
-        When(QStringLiteral("The Shapiro-Wilk dialog with three variables"),
-             [&w] { return w.Context().Single<TSW01>().SW_LB->count() == 3; },
-             [&w] {
-                 TSW01& d = w.Context().Single<TSW01>();
-                 QCOMPARE(d.n(), 8);
-                 for (int r = 0; r < 3; ++r) d.SW_LB->item(r)->setSelected(true);
-                 d.Bt_finalizar->click();
-             });
+        When(
+            QStringLiteral("The Shapiro-Wilk dialog with three variables"),
+            [&w] { return w.Context().Single<TSW01>().SW_LB->count() == 3; },
+            [&w] {
+                TSW01& d = w.Context().Single<TSW01>();
+                QCOMPARE(d.n(), 8);
+                for (int r = 0; r < 3; ++r)
+                    d.SW_LB->item(r)->setSelected(true);
+                d.Bt_finalizar->click();
+            });
         std::string text;
         ReadReportWhenShown(w, prompter, text);
         RunShapiroWilkAmostraCommand(w.Context());
         ScriptedPrompter quiet;
         QCOMPARE(text, RenderSwilkSample(RunSwilkSample(t, {{0, 1, 2}}, quiet)));
-        QVERIFY(text.find("Dois                                   2 1.0000000000000 1.0000000\r\n") !=
-                std::string::npos);
+        QVERIFY(
+            text.find("Dois                                   2 1.0000000000000 1.0000000\r\n") !=
+            std::string::npos);
         QVERIFY(!w.GraphForm().Active()); // the table is closed afterwards
 
         // Cancel: no report. The list keeps its items when the file dialog is cancelled.
-        When(QStringLiteral("The Shapiro-Wilk dialog"), [&w] { return w.Context().Single<TSW01>().isVisible(); },
-             [&w] {
-                 TSW01& d = w.Context().Single<TSW01>();
-                 QTimer::singleShot(0, [&d] {
-                     QCOMPARE(d.SW_LB->count(), 3);
-                     d.Bt_cancelar->click();
-                 });
-             });
+        When(
+            QStringLiteral("The Shapiro-Wilk dialog"),
+            [&w] { return w.Context().Single<TSW01>().isVisible(); },
+            [&w] {
+                TSW01& d = w.Context().Single<TSW01>();
+                QTimer::singleShot(0, [&d] {
+                    QCOMPARE(d.SW_LB->count(), 3);
+                    d.Bt_cancelar->click();
+                });
+            });
         w.FormNotaRich().Limpa();
         RunShapiroWilkAmostraCommand(w.Context());
         QVERIFY(w.FormNotaRich().Texto().isEmpty());

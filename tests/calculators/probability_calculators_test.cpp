@@ -97,12 +97,17 @@ TEST(CalculatorReports, MatchGoldenTexts) {
 }
 
 TEST(CalculatorReports, ChooserTitles) {
-    EXPECT_EQ(CalculatorTitle(CalcDistribution::Binomial), "Cálculo de probabilidade para a Binomial");
-    EXPECT_EQ(CalculatorTitle(CalcDistribution::Poisson), "Cálculo de probabilidade para a Poisson");
+    EXPECT_EQ(CalculatorTitle(CalcDistribution::Binomial),
+              "Cálculo de probabilidade para a Binomial");
+    EXPECT_EQ(CalculatorTitle(CalcDistribution::Poisson),
+              "Cálculo de probabilidade para a Poisson");
     EXPECT_EQ(CalculatorTitle(CalcDistribution::Normal), "Cálculo de probabilidade para a Normal");
-    EXPECT_EQ(CalculatorTitle(CalcDistribution::StudentT), "Cálculo de probabilidade para a distribuição de t");
-    EXPECT_EQ(CalculatorTitle(CalcDistribution::ChiSquare), "Cálculo de probabilidade para qui-quadrado");
-    EXPECT_EQ(CalculatorTitle(CalcDistribution::F), "Cálculo de probabilidade para a distribuição F");
+    EXPECT_EQ(CalculatorTitle(CalcDistribution::StudentT),
+              "Cálculo de probabilidade para a distribuição de t");
+    EXPECT_EQ(CalculatorTitle(CalcDistribution::ChiSquare),
+              "Cálculo de probabilidade para qui-quadrado");
+    EXPECT_EQ(CalculatorTitle(CalcDistribution::F),
+              "Cálculo de probabilidade para a distribuição F");
 }
 
 // ---------------------------------------------------------------- result boxes
@@ -110,11 +115,15 @@ TEST(CalculatorReports, ChooserTitles) {
 TEST(CalculatorBoxes, FormatsOfEachCalculator) {
     ScriptedPrompter pr;
     // Normal, probability mode: fixed 18:10 above 1e-10 (R: 0.0249978951482).
-    EXPECT_EQ(RenderNormal(*RunNormal({"0", "1", "1.96", "", CalcMode::Probability}, pr)).box, "      0.0249978951");
+    EXPECT_EQ(RenderNormal(*RunNormal({"0", "1", "1.96", "", CalcMode::Probability}, pr)).box,
+              "      0.0249978951");
     // ... and scientific below it (R: pnorm(7, lower = FALSE) = 1.28e-12).
-    EXPECT_EQ(RenderNormal(*RunNormal({"0", "1", "7", "", CalcMode::Probability}, pr)).box.substr(0, 6), " 1.279");
+    EXPECT_EQ(
+        RenderNormal(*RunNormal({"0", "1", "7", "", CalcMode::Probability}, pr)).box.substr(0, 6),
+        " 1.279");
     // Quantile mode: fixed 18:8 (R: qnorm(0.975) = 1.959963984540054).
-    EXPECT_EQ(RenderNormal(*RunNormal({"0", "1", "", "0.025", CalcMode::Quantile}, pr)).box, "        1.95996398");
+    EXPECT_EQ(RenderNormal(*RunNormal({"0", "1", "", "0.025", CalcMode::Quantile}, pr)).box,
+              "        1.95996398");
     // Poisson: scientific, right-aligned in 35 (R: dpois(0, 2)).
     EXPECT_EQ(GoldenDifference(RenderPoisson(*RunPoisson({"2", "0", CalcEvent::Equal}, pr)).box,
                                "          1.35335283236612741E-0001", kLongDoubleGolden),
@@ -129,7 +138,8 @@ TEST(CalculatorBoxes, FormatsOfEachCalculator) {
     EXPECT_EQ(RenderF(*f).box, "        4.96460688");
     // Binomial: the general format with the user's decimal separator.
     EXPECT_EQ(RenderBinomial(*RunBinomial({"0.5", "10", "10", CalcEvent::Greater}, pr)).box, "0");
-    const std::string box = RenderBinomial(*RunBinomial({"0.25", "2", "1", CalcEvent::AtMost}, pr), ',').box;
+    const std::string box =
+        RenderBinomial(*RunBinomial({"0.25", "2", "1", CalcEvent::AtMost}, pr), ',').box;
     EXPECT_EQ(box.substr(0, 6), "0,9374"); // 0.9375 less the 19th-digit rounding of 1 - I_x
     EXPECT_EQ(box.find('.'), std::string::npos);
 }
@@ -168,7 +178,8 @@ TEST(BinomialCalculator, CompleteDistribution) {
     auto t = RunBinomialTable({"0.5", "5"}, pr);
     ASSERT_TRUE(t);
     ASSERT_EQ(t->rows.size(), 6u);
-    for (int y = 0; y <= 5; ++y) EXPECT_EQ(t->rows[static_cast<size_t>(y)].y, y);
+    for (int y = 0; y <= 5; ++y)
+        EXPECT_EQ(t->rows[static_cast<size_t>(y)].y, y);
     EXPECT_EQ(t->rows.back().cumulative, 1.0L);
     EXPECT_TRUE(pr.log.empty());
 
@@ -182,7 +193,8 @@ TEST(BinomialCalculator, CompleteDistribution) {
     EXPECT_LT(t->rows.front().y, 380);
     EXPECT_GT(t->rows.back().y, 620);
     EXPECT_LT(t->rows.back().y, 650);
-    for (const auto& row : t->rows) EXPECT_GE(row.mass, 1e-18L);
+    for (const auto& row : t->rows)
+        EXPECT_GE(row.mass, 1e-18L);
 }
 
 // The rows of the complete distribution as the plain walk over 0..n makes
@@ -207,7 +219,8 @@ std::vector<DistributionRow> walkBinomial(long double p, int n) {
 TEST(BinomialCalculator, ShortcutGivesTheRowsOfTheFullWalk) {
     ScriptedPrompter pr;
     for (auto [p, n] : {std::pair{0.5L, 200}, {0.03L, 900}, {0.97L, 400}, {0.3L, 1}, {1e-4L, 60}}) {
-        const auto t = RunBinomialTable({std::to_string(static_cast<double>(p)), std::to_string(n)}, pr);
+        const auto t =
+            RunBinomialTable({std::to_string(static_cast<double>(p)), std::to_string(n)}, pr);
         ASSERT_TRUE(t);
         const auto expected = walkBinomial(t->p, n);
         ASSERT_EQ(t->rows.size(), expected.size()) << static_cast<double>(p) << " " << n;
@@ -302,16 +315,16 @@ TEST(TCalculator, HugeDegreesOfFreedomUseTheNormalAndSaySo) {
     EXPECT_TRUE(r->centralOnly);
     EXPECT_EQ(r->p, 1 - ProbNormal(1.5L)); // the noncentrality is ignored
     ASSERT_EQ(pr.Messages().size(), 1u);
-    EXPECT_EQ(pr.Messages()[0],
-              "Importante: devido ao alto valor dos graus de liberdade\rapenas a probabilidade do t central foi obtida!");
+    EXPECT_EQ(pr.Messages()[0], "Importante: devido ao alto valor dos graus de liberdade\rapenas a "
+                                "probabilidade do t central foi obtida!");
 
     ScriptedPrompter pq;
     r = RunT({"3", "1e16", "", "0.05", CalcMode::Quantile}, pq);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->tc, QuantilNormal(0.95L));
     ASSERT_EQ(pq.Messages().size(), 1u);
-    EXPECT_EQ(pq.Messages()[0],
-              "Importante: devido ao alto valor dos graus de liberdade\rapenas o quantil do t central foi obtido!");
+    EXPECT_EQ(pq.Messages()[0], "Importante: devido ao alto valor dos graus de liberdade\rapenas o "
+                                "quantil do t central foi obtido!");
 
     // 1e15 itself still uses the noncentral t.
     ScriptedPrompter quiet;
@@ -355,7 +368,8 @@ TEST(ChiSquareCalculator, ModesAndNoncentrality) {
     EXPECT_NEAR(QuantilQuiWH(0.05L, 200000), 198960.84149357743L, 198960.84149357743L * 1e-9L);
     // The noncentrality is reported as typed, in probability mode only.
     r = RunChiSquare({"2.50", "5", "3", "", CalcMode::Probability}, pr);
-    EXPECT_NE(RenderChiSquare(*r).report.find("Parâmetro de não centralidade = 2.50\r\n"), std::string::npos);
+    EXPECT_NE(RenderChiSquare(*r).report.find("Parâmetro de não centralidade = 2.50\r\n"),
+              std::string::npos);
     r = RunChiSquare({"0", "5", "", "0.5", CalcMode::Quantile}, pr);
     EXPECT_EQ(RenderChiSquare(*r).report.find("Parâmetro"), std::string::npos);
     EXPECT_TRUE(pr.log.empty());
@@ -409,106 +423,199 @@ TEST(CalculatorValidation, MessagesAndNothingComputed) {
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"binomial n not a number", [](Prompter& p) { return RunBinomial({"0.5", "dez", "2"}, p).has_value(); },
+        {"binomial n not a number",
+         [](Prompter& p) {
+             return RunBinomial({"0.5", "dez", "2"}, p).has_value();
+         },
          {"Valores incorretos de n e/ou y!"}},
-        {"binomial P with comma", [](Prompter& p) { return RunBinomial({"0,5", "10", "2"}, p).has_value(); },
+        {"binomial P with comma",
+         [](Prompter& p) {
+             return RunBinomial({"0,5", "10", "2"}, p).has_value();
+         },
          {"Valores incorretos de n e/ou y!"}},
-        {"binomial y > n", [](Prompter& p) { return RunBinomial({"0.5", "5", "7"}, p).has_value(); },
+        {"binomial y > n",
+         [](Prompter& p) {
+             return RunBinomial({"0.5", "5", "7"}, p).has_value();
+         },
          {"n deve ser maior que y!"}},
         {"binomial every failing check in turn",
-         [](Prompter& p) { return RunBinomial({"1.5", "-3", "2"}, p).has_value(); },
-         {"n deve ser maior que y!", "Respeite as condições: n >= 0 e y > 0 ", "Condições: P > 0 e P < 1 "}},
-        {"binomial y < 0", [](Prompter& p) { return RunBinomial({"0.5", "5", "-1"}, p).has_value(); },
+         [](Prompter& p) {
+             return RunBinomial({"1.5", "-3", "2"}, p).has_value();
+         },
+         {"n deve ser maior que y!", "Respeite as condições: n >= 0 e y > 0 ",
+          "Condições: P > 0 e P < 1 "}},
+        {"binomial y < 0",
+         [](Prompter& p) {
+             return RunBinomial({"0.5", "5", "-1"}, p).has_value();
+         },
          {"Respeite as condições: n >= 0 e y > 0 "}},
-        {"binomial P = 1", [](Prompter& p) { return RunBinomial({"1", "5", "1"}, p).has_value(); },
+        {"binomial P = 1",
+         [](Prompter& p) {
+             return RunBinomial({"1", "5", "1"}, p).has_value();
+         },
          {"Condições: P > 0 e P < 1 "}},
-        {"binomial table", [](Prompter& p) { return RunBinomialTable({"x", "5"}, p).has_value(); },
+        {"binomial table",
+         [](Prompter& p) {
+             return RunBinomialTable({"x", "5"}, p).has_value();
+         },
          {"Valores incorretos de n e/ou p!"}},
         {"binomial table n = 0 and P = 0",
-         [](Prompter& p) { return RunBinomialTable({"0", "0"}, p).has_value(); },
+         [](Prompter& p) {
+             return RunBinomialTable({"0", "0"}, p).has_value();
+         },
          {"Respeite as condições: n >= 0 e y > 0 ", "Condições: P > 0 e P < 1 "}},
-        {"poisson not numbers", [](Prompter& p) { return RunPoisson({"2", "1.5"}, p).has_value(); },
+        {"poisson not numbers",
+         [](Prompter& p) {
+             return RunPoisson({"2", "1.5"}, p).has_value();
+         },
          {"Valores incorretos de k e/ou y!"}},
-        {"poisson y < 0 and k <= 0", [](Prompter& p) { return RunPoisson({"0", "-1"}, p).has_value(); },
+        {"poisson y < 0 and k <= 0",
+         [](Prompter& p) {
+             return RunPoisson({"0", "-1"}, p).has_value();
+         },
          {"Respeite a condição: y > 0 ", "Condição: K > 0"}},
-        {"poisson table k text", [](Prompter& p) { return RunPoissonTable("k", p).has_value(); },
+        {"poisson table k text",
+         [](Prompter& p) { return RunPoissonTable("k", p).has_value(); },
          {"Valor incorreto de k!"}},
-        {"poisson table k <= 0", [](Prompter& p) { return RunPoissonTable("-2", p).has_value(); },
+        {"poisson table k <= 0",
+         [](Prompter& p) { return RunPoissonTable("-2", p).has_value(); },
          {"Condição: K > 0"}},
         {"normal variance 0",
-         [](Prompter& p) { return RunNormal({"0", "0", "1", "", CalcMode::Probability}, p).has_value(); },
+         [](Prompter& p) {
+             return RunNormal({"0", "0", "1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valores inválidos de média e variância!"}},
         {"normal mean text",
-         [](Prompter& p) { return RunNormal({"a", "1", "1", "", CalcMode::Probability}, p).has_value(); },
+         [](Prompter& p) {
+             return RunNormal({"a", "1", "1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valores inválidos de média e variância!"}},
-        {"normal xc", [](Prompter& p) { return RunNormal({"0", "1", "", "", CalcMode::Probability}, p).has_value(); },
+        {"normal xc",
+         [](Prompter& p) {
+             return RunNormal({"0", "1", "", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valor inválido de xc!"}},
-        {"normal p = 1", [](Prompter& p) { return RunNormal({"0", "1", "", "1", CalcMode::Quantile}, p).has_value(); },
+        {"normal p = 1",
+         [](Prompter& p) {
+             return RunNormal({"0", "1", "", "1", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p!"}},
-        {"t df", [](Prompter& p) { return RunT({"0", "0", "1", "", CalcMode::Probability}, p).has_value(); },
+        {"t df",
+         [](Prompter& p) {
+             return RunT({"0", "0", "1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valor inválido dos graus de liberdade (v)!"}},
-        {"t tc", [](Prompter& p) { return RunT({"0", "5", "x", "", CalcMode::Probability}, p).has_value(); },
+        {"t tc",
+         [](Prompter& p) {
+             return RunT({"0", "5", "x", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valor inválido de tc ou do pârametro de não-centralidade!"}},
-        {"t delta", [](Prompter& p) { return RunT({"", "5", "1", "", CalcMode::Probability}, p).has_value(); },
+        {"t delta",
+         [](Prompter& p) {
+             return RunT({"", "5", "1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valor inválido de tc ou do pârametro de não-centralidade!"}},
-        {"t p", [](Prompter& p) { return RunT({"0", "5", "", "0", CalcMode::Quantile}, p).has_value(); },
+        {"t p",
+         [](Prompter& p) {
+             return RunT({"0", "5", "", "0", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p ou do parâmetro de centralidade!"}},
         {"chi-square lambda < 0",
-         [](Prompter& p) { return RunChiSquare({"-1", "5", "3", "", CalcMode::Probability}, p).has_value(); },
+         [](Prompter& p) {
+             return RunChiSquare({"-1", "5", "3", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!"}},
         {"chi-square quantile mode still reads the noncentrality",
-         [](Prompter& p) { return RunChiSquare({"abc", "5", "", "0.05", CalcMode::Quantile}, p).has_value(); },
+         [](Prompter& p) {
+             return RunChiSquare({"abc", "5", "", "0.05", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de Graus de Liberdade (v) ou do parâmetro de não-centralidade!"}},
         {"chi-square x2c <= 0",
-         [](Prompter& p) { return RunChiSquare({"0", "5", "0", "", CalcMode::Probability}, p).has_value(); },
+         [](Prompter& p) {
+             return RunChiSquare({"0", "5", "0", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valor inválido de x2c!"}},
-        {"chi-square p", [](Prompter& p) { return RunChiSquare({"0", "5", "", "2", CalcMode::Quantile}, p).has_value(); },
+        {"chi-square p",
+         [](Prompter& p) {
+             return RunChiSquare({"0", "5", "", "2", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p!"}},
         {"F df too large",
-         [](Prompter& p) { return RunF({"3500001", "5", "1", "", CalcMode::Probability}, p).has_value(); },
+         [](Prompter& p) {
+             return RunF({"3500001", "5", "1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valores inválidos dos Graus de Liberdade!"}},
-        {"F df real", [](Prompter& p) { return RunF({"3.5", "5", "1", "", CalcMode::Probability}, p).has_value(); },
+        {"F df real",
+         [](Prompter& p) {
+             return RunF({"3.5", "5", "1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valores inválidos dos Graus de Liberdade!"}},
-        {"F df 0", [](Prompter& p) { return RunF({"3", "0", "1", "", CalcMode::Probability}, p).has_value(); },
+        {"F df 0",
+         [](Prompter& p) {
+             return RunF({"3", "0", "1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valores inválidos dos Graus de Liberdade!"}},
-        {"F fc", [](Prompter& p) { return RunF({"3", "5", "-1", "", CalcMode::Probability}, p).has_value(); },
+        {"F fc",
+         [](Prompter& p) {
+             return RunF({"3", "5", "-1", "", CalcMode::Probability}, p).has_value();
+         },
          {"Valor inválido de fc!"}},
-        {"F p", [](Prompter& p) { return RunF({"3", "5", "", "1e-400x", CalcMode::Quantile}, p).has_value(); },
+        {"F p",
+         [](Prompter& p) {
+             return RunF({"3", "5", "", "1e-400x", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p!"}},
         // A p so small that 1 - p is 1 in extended precision has no lower-tail
         // quantile: without the check the normal gave the mean, the
         // chi-square 0, t 1e161 and F infinity.
         {"normal p below 1 ulp of 1",
-         [](Prompter& p) { return RunNormal({"0", "1", "", "1e-20", CalcMode::Quantile}, p).has_value(); },
+         [](Prompter& p) {
+             return RunNormal({"0", "1", "", "1e-20", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p!"}},
         {"t p below 1 ulp of 1",
-         [](Prompter& p) { return RunT({"0", "5", "", "1e-25", CalcMode::Quantile}, p).has_value(); },
+         [](Prompter& p) {
+             return RunT({"0", "5", "", "1e-25", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p ou do parâmetro de centralidade!"}},
         {"chi-square p below 1 ulp of 1",
-         [](Prompter& p) { return RunChiSquare({"0", "5", "", "1e-20", CalcMode::Quantile}, p).has_value(); },
+         [](Prompter& p) {
+             return RunChiSquare({"0", "5", "", "1e-20", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p!"}},
         {"F p below 1 ulp of 1",
-         [](Prompter& p) { return RunF({"3", "5", "", "2e-20", CalcMode::Quantile}, p).has_value(); },
+         [](Prompter& p) {
+             return RunF({"3", "5", "", "2e-20", CalcMode::Quantile}, p).has_value();
+         },
          {"Valor inválido de p!"}},
         // Noncentralities whose Poisson mixture cannot be summed: a message
         // instead of "NAN" in the box and the report.
         {"t noncentrality out of reach",
-         [](Prompter& p) { return RunT({"2000", "10", "5", "", CalcMode::Probability}, p).has_value(); },
-         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do método!"}},
+         [](Prompter& p) {
+             return RunT({"2000", "10", "5", "", CalcMode::Probability}, p).has_value();
+         },
+         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do "
+          "método!"}},
         {"t quantile out of reach",
-         [](Prompter& p) { return RunT({"2000", "10", "", "0.5", CalcMode::Quantile}, p).has_value(); },
-         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do método!"}},
+         [](Prompter& p) {
+             return RunT({"2000", "10", "", "0.5", CalcMode::Quantile}, p).has_value();
+         },
+         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do "
+          "método!"}},
         {"chi-square noncentrality out of reach",
          [](Prompter& p) {
-             return RunChiSquare({"10000000", "10000000", "20000000", "", CalcMode::Probability}, p).has_value();
+             return RunChiSquare({"10000000", "10000000", "20000000", "", CalcMode::Probability}, p)
+                 .has_value();
          },
-         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do método!"}},
+         {"Não foi possível calcular com esses valores: o resultado está fora do alcance do "
+          "método!"}},
     };
     for (const auto& c : cases) {
         ScriptedPrompter pr;
         EXPECT_FALSE(c.run(pr)) << c.what;
         EXPECT_EQ(pr.Messages(), c.messages) << c.what;
-        for (const auto& e : pr.log) EXPECT_EQ(e.buttons, Buttons::Ok) << c.what;
+        for (const auto& e : pr.log)
+            EXPECT_EQ(e.buttons, Buttons::Ok) << c.what;
     }
 }
 

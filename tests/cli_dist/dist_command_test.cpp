@@ -25,7 +25,8 @@ struct Run {
 Run runCli(std::vector<std::string> words, const std::string& input = {}) {
     words.insert(words.begin(), "quenda-cli");
     std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
+    for (auto& w : words)
+        argv.push_back(w.data());
     std::istringstream in(input);
     std::ostringstream out, err;
     const int status = cli::Main(static_cast<int>(argv.size()), argv.data(), in, out, err);
@@ -87,7 +88,8 @@ TEST(DistCommand, BadInputIsAnErrorWithStatus2) {
         {{"dist", "ProbT", "5", "1,5"}, "argumento inválido para t de ProbT: '1,5'"},
         {{"dist", "ProbT", "5", "nan"}, "argumento inválido para t de ProbT: 'nan'"},
         {{"dist", "ProbT", "5"}, "ProbT espera 2 argumentos (ProbT df t), recebeu 1"},
-        {{"dist", "ProbNormal", "1", "2"}, "ProbNormal espera 1 argumento (ProbNormal z), recebeu 2"},
+        {{"dist", "ProbNormal", "1", "2"},
+         "ProbNormal espera 1 argumento (ProbNormal z), recebeu 2"},
         {{"dist"}, "falta o nome da função"},
     };
     for (const auto& c : cases) {
@@ -108,13 +110,14 @@ TEST(DistCommand, BatchGivesOneLinePerInputAndGoesOnAfterErrors) {
                               "QuantilF 3 1 0.999";
     auto r = runCli({"dist", "--batch"}, input);
     EXPECT_EQ(r.status, 2);
-    const std::string expected = "0.5\n"
-                                 "\n"
-                                 "erro: função desconhecida: Foo\n" +
-                                 printed(ProbF(2, 3, 25.333L)) +
-                                 "erro: argumento inválido para df de ProbT: 'x' (esperado um número inteiro)\n"
-                                 "0 fault=1\n" +
-                                 printed(QuantilF(3, 1, 0.999L));
+    const std::string expected =
+        "0.5\n"
+        "\n"
+        "erro: função desconhecida: Foo\n" +
+        printed(ProbF(2, 3, 25.333L)) +
+        "erro: argumento inválido para df de ProbT: 'x' (esperado um número inteiro)\n"
+        "0 fault=1\n" +
+        printed(QuantilF(3, 1, 0.999L));
     EXPECT_EQ(r.out, expected);
     EXPECT_NE(r.err.find("linha 3: função desconhecida: Foo"), std::string::npos);
     EXPECT_NE(r.err.find("linha 5:"), std::string::npos);

@@ -47,7 +47,8 @@ TEST(RandomGenerator, RealDrawIsStateOver2To32) {
 TEST(RandomGenerator, ReseedingRepeatsTheSequence) {
     RandomGenerator a(12345), b(0);
     b.Seed(12345);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(a.NextInt(1000), b.NextInt(1000));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(a.NextInt(1000), b.NextInt(1000));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST(ReportFormat, FixedPoint) {
     const FCase cases[] = {
         {3.14159L, 10, 2, "      3.14"},
         {-3.14159L, 10, 4, "   -3.1416"},
-        {2.5L, 1, 0, "2"},          // field grows; round-half-even on an exact tie
+        {2.5L, 1, 0, "2"},                  // field grows; round-half-even on an exact tie
         {1234567.891L, 5, 2, "1234567.89"}, // number wider than the field
         {0.0L, 6, 3, " 0.000"},
         {-0.0001L, 8, 2, "    0.00"}, // no negative zero

@@ -12,7 +12,8 @@ namespace {
 
 DataTable SmallTable() {
     DataTable t({{"Trat", FieldType::Text, 30}, {"Y", FieldType::Numeric, 0}});
-    for (int i = 0; i < 3; ++i) t.AppendRecord();
+    for (int i = 0; i < 3; ++i)
+        t.AppendRecord();
     t.SetText(0, 0, "A");
     t.SetNumber(0, 1, 1.5);
     t.SetText(1, 0, "B");
@@ -47,7 +48,8 @@ TEST(DataTable, AddedFieldIsEmptyInExistingRecords) {
     DataTable t = SmallTable();
     t.InsertField(1, {"Bloco", FieldType::Numeric, 0});
     EXPECT_EQ(t.Field(1).name, "Bloco");
-    for (int r = 0; r < 3; ++r) EXPECT_TRUE(t.IsNull(r, 1));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(t.IsNull(r, 1));
     EXPECT_EQ(t.Number(0, 2), 1.5);
     t.RemoveField(1);
     EXPECT_EQ(t, SmallTable());
@@ -57,9 +59,9 @@ TEST(DataTable, AddedFieldIsEmptyInExistingRecords) {
 // cell never holds NaN or an infinity: it is left empty.
 TEST(DataTable, NonFiniteNumbersLeaveTheCellEmpty) {
     DataTable t = SmallTable();
-    for (double v : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity()}) {
+    for (double v :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
         t.SetNumber(0, 1, v);
         EXPECT_TRUE(t.IsNull(0, 1)) << v;
         t.SetNumber(0, 1, 1.5);
@@ -108,7 +110,8 @@ TEST(DataTable, RemovingRecordsKeepsTheTextsBeforeThem) {
 
 TEST(DataTable, TypeChangeConvertsCellsAndEmptiesNonNumbers) {
     DataTable t({{"X", FieldType::Text, 30}});
-    for (int i = 0; i < 4; ++i) t.AppendRecord();
+    for (int i = 0; i < 4; ++i)
+        t.AppendRecord();
     t.SetText(0, 0, "1,5");
     t.SetText(1, 0, "abc");
     t.SetText(2, 0, " 7 ");
@@ -124,7 +127,8 @@ TEST(DataTable, TypeChangeConvertsCellsAndEmptiesNonNumbers) {
 
 TEST(DataTable, CellTextIsTheShortestRoundTripForm) {
     DataTable t({{"X", FieldType::Numeric, 0}});
-    for (int i = 0; i < 3; ++i) t.AppendRecord();
+    for (int i = 0; i < 3; ++i)
+        t.AppendRecord();
     t.SetNumber(0, 0, 0.1);
     t.SetNumber(1, 0, 1.0 / 3.0);
     EXPECT_EQ(t.CellText(0, 0), "0.1");
@@ -149,21 +153,28 @@ TEST(ParseNumberText, ReadsDecimalTextsOnly) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"1,5", 1.5},      {" -2 ", -2.0},   {"+3", 3.0},         {".5", 0.5},
-        {"5.", 5.0},       {"1e-3", 1e-3},   {"1E+2", 100.0},     {"1e-400", 0.0},
-        {"", {}},          {"abc", {}},      {"1.234,5", {}},     {"nan", {}},
-        {"inf", {}},       {"0x10", {}},     {"1e999", {}},       {"1e", {}},
-        {"--1", {}},       {"1 2", {}},      {".", {}},           {"1,5,", {}},
+        {"1,5", 1.5},    {" -2 ", -2.0},  {"+3", 3.0},     {".5", 0.5},  {"5.", 5.0},
+        {"1e-3", 1e-3},  {"1E+2", 100.0}, {"1e-400", 0.0}, {"", {}},     {"abc", {}},
+        {"1.234,5", {}}, {"nan", {}},     {"inf", {}},     {"0x10", {}}, {"1e999", {}},
+        {"1e", {}},      {"--1", {}},     {"1 2", {}},     {".", {}},    {"1,5,", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseNumberText(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseNumberText(c.text), c.value) << c.text;
 }
 
 TEST(ParseNumberText, ShortestTextReadsBackToTheSameDouble) {
     // Values whose shortest form needs 17 digits, or sits near a rounding
     // boundary, or is subnormal.
-    const double values[] = {0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 5e-324, 2.2250738585072014e-308,
-                             1.7976931348623157e308, 123456789012345678.0, 9007199254740993.0,
-                             -0.0, 0.1};
+    const double values[] = {0.1 + 0.2,
+                             1.0 / 3.0,
+                             2.0 / 3.0,
+                             5e-324,
+                             2.2250738585072014e-308,
+                             1.7976931348623157e308,
+                             123456789012345678.0,
+                             9007199254740993.0,
+                             -0.0,
+                             0.1};
     for (double v : values) {
         auto back = ParseNumberText(ShortestNumberText(v));
         ASSERT_TRUE(back.has_value()) << ShortestNumberText(v);

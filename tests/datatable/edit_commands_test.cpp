@@ -17,7 +17,9 @@ using testing_util::ExchangeData;
 using Strings = std::vector<std::string>;
 
 DataTable Small() {
-    DataTable t({{"Trat", FieldType::Text, 30}, {"Rep", FieldType::Numeric, 0}, {"Y", FieldType::Text, 30}});
+    DataTable t({{"Trat", FieldType::Text, 30},
+                 {"Rep", FieldType::Numeric, 0},
+                 {"Y", FieldType::Text, 30}});
     const char* y[] = {"1,5", "abc", "2"};
     for (int i = 0; i < 3; ++i) {
         t.AppendRecord();
@@ -40,7 +42,9 @@ struct OpenDocument {
     }
 };
 
-FileChoice Choose(const std::string& path, int filter) { return FileChoice{path, filter}; }
+FileChoice Choose(const std::string& path, int filter) {
+    return FileChoice{path, filter};
+}
 
 // ------------------------------------------------------------------ import
 
@@ -69,7 +73,8 @@ TEST(ImportCommand, ReplacesTheTableAndForgetsTheOldFile) {
     EXPECT_EQ(close.Messages(), (Strings{"Deseja salvar as alterações antes de fechar?",
                                          "Deseja salvar as alterações antes de fechar?"}));
     EXPECT_FALSE(o.doc.open);
-    EXPECT_EQ(Dump(LoadTableFile(o.dir.File("importada.fdt"))), "Trat:t Rep:n Prod:n\nA|1|1.5\nB|2|2.25");
+    EXPECT_EQ(Dump(LoadTableFile(o.dir.File("importada.fdt"))),
+              "Trat:t Rep:n Prod:n\nA|1|1.5\nB|2|2.25");
     EXPECT_EQ(LoadTableFile(o.dir.File("dados.fdt")), Small());
 }
 
@@ -102,7 +107,8 @@ TEST(ImportCommand, FailureLeavesTheTableUntouched) {
     } cases[] = {
         {"ods/malformed_xml.ods", 1, "Erro ao importar: "},
         // Refused by the entry's reader, then by the extension's: its message.
-        {"xls/not_a_workbook.xls", 1, "Erro ao importar: o arquivo não é uma pasta de trabalho do Excel"},
+        {"xls/not_a_workbook.xls", 1,
+         "Erro ao importar: o arquivo não é uma pasta de trabalho do Excel"},
         {"xlsx/binary_workbook.xlsb", 0, "Erro ao importar: pastas de trabalho binárias do Excel"},
         {"ods/zip_bomb.ods", 1, "Erro ao importar: o arquivo ODS tem taxa de compressão"},
         {"csv/nao_existe.csv", 2, "Erro ao importar: arquivo não encontrado"},
@@ -142,15 +148,15 @@ TEST(ImportCommand, ReaderOfTheExtensionWhereTheEntryDoesNotFit) {
         TableDocument doc;
         ApplyOutcome(doc, ImportCommand(p, ""), p);
         ASSERT_EQ(p.Messages().size(), 1u) << c.file << " " << c.filter;
-        if (c.message) EXPECT_EQ(p.Messages()[0], c.message) << c.file;
-        else EXPECT_EQ(p.Messages()[0].rfind("CSV Importado", 0), 0u) << p.Messages()[0];
+        if (c.message)
+            EXPECT_EQ(p.Messages()[0], c.message) << c.file;
+        else
+            EXPECT_EQ(p.Messages()[0].rfind("CSV Importado", 0), 0u) << p.Messages()[0];
         EXPECT_TRUE(doc.open) << c.file << " " << c.filter;
     }
     // An extension no reader owns, under "Todos os arquivos": a clear message.
     testing_util::TempDir dir;
-    {
-        std::ofstream(dir.File("dados.txt")) << "a;b\n1;2\n";
-    }
+    { std::ofstream(dir.File("dados.txt")) << "a;b\n1;2\n"; }
     ScriptedPrompter p;
     p.files.push_back(Choose(dir.File("dados.txt"), 3));
     EXPECT_FALSE(ImportCommand(p, "").edit);
@@ -160,10 +166,9 @@ TEST(ImportCommand, ReaderOfTheExtensionWhereTheEntryDoesNotFit) {
 
 TEST(ImportCommand, CancelAndEmptyCsvDoNothing) {
     testing_util::TempDir dir;
-    {
-        std::ofstream(dir.File("vazio.csv"));
-    }
-    for (auto choice : {std::optional<FileChoice>{}, std::optional<FileChoice>(Choose(dir.File("vazio.csv"), 2))}) {
+    { std::ofstream(dir.File("vazio.csv")); }
+    for (auto choice : {std::optional<FileChoice>{},
+                        std::optional<FileChoice>(Choose(dir.File("vazio.csv"), 2))}) {
         ScriptedPrompter p;
         p.files.push_back(choice);
         CommandOutcome out = ImportCommand(p, "");
@@ -224,10 +229,11 @@ TEST(Records, DeleteSelectedAfterConfirmationAndSave) {
     EnterRecordSelection(p);
     CommandOutcome out = DeleteSelectedRecords(TableOf(o.doc), {2, 0}, p);
     ApplyOutcome(o.doc, std::move(out), p);
-    EXPECT_EQ(p.Messages(),
-              (Strings{"Selecione os registros com Ctrl + Clique ou Shift + Clique. Depois clique em "
-                       "\"Desativar\" para excluir.",
-                       "Excluir 2 registro(s) selecionado(s)?", "Modo de edição normal restaurado."}));
+    EXPECT_EQ(
+        p.Messages(),
+        (Strings{"Selecione os registros com Ctrl + Clique ou Shift + Clique. Depois clique em "
+                 "\"Desativar\" para excluir.",
+                 "Excluir 2 registro(s) selecionado(s)?", "Modo de edição normal restaurado."}));
     EXPECT_EQ(Dump(o.doc.table), "Trat:t Rep:n Y:t\nB|2|abc");
     EXPECT_EQ(LoadTableFile(o.doc.fileName), o.doc.table); // saved
     EXPECT_FALSE(o.doc.modified);
@@ -251,7 +257,8 @@ TEST(Records, NothingSelectedOrNoStillRestoresTheMode) {
 TEST(Fields, AddAsksCountNamesAndTypes) {
     OpenDocument o;
     ScriptedPrompter p;
-    p.texts = {std::string("abc"), std::string("0"), std::string("2"), std::nullopt, std::string("Obs")};
+    p.texts = {std::string("abc"), std::string("0"), std::string("2"), std::nullopt,
+               std::string("Obs")};
     p.answers = {Answer::Yes, Answer::No};
     ApplyOutcome(o.doc, AddFieldsCommand(TableOf(o.doc), p), p);
     // A cancelled name prompt gives "Var" + (i + fields already there).
@@ -304,14 +311,15 @@ TEST(Fields, RenameThroughTheForm) {
     form.Activate(TableOf(o.doc), p);
     EXPECT_EQ(form.Names(), (Strings{"Trat", "Rep", "Y"}));
     EXPECT_EQ(form.Selected(), 0);
-    form.Trocar("   ", p); // empty after trimming
+    form.Trocar("   ", p);   // empty after trimming
     form.Trocar(" Rep ", p); // Trat -> Rep, and
     form.Trocar("Trat", p);  // Rep -> Trat: the two exchange names
     EXPECT_EQ(form.Selected(), 2);
     EXPECT_EQ(form.Marked(), (std::vector<bool>{true, true, false}));
     ApplyOutcome(o.doc, form.Efetivar(TableOf(o.doc), p), p);
-    EXPECT_EQ(p.Messages(), (Strings{"Digite o novo nome do campo!", "Campos renomeados com sucesso!",
-                                     "Renomeação concluída com sucesso!"}));
+    EXPECT_EQ(p.Messages(),
+              (Strings{"Digite o novo nome do campo!", "Campos renomeados com sucesso!",
+                       "Renomeação concluída com sucesso!"}));
     EXPECT_EQ(Dump(o.doc.table), "Rep:t Trat:n Y:t\nA|1|1,5\nB|2|abc\nC|3|2");
     EXPECT_TRUE(o.doc.modified); // renaming does not save
     EXPECT_EQ(LoadTableFile(o.doc.fileName), Small());
@@ -330,11 +338,12 @@ TEST(Fields, RenameMessagesAndRefusals) {
     form.Select(2);
     form.Trocar("Rep", p);
     ApplyOutcome(o.doc, form.Efetivar(TableOf(o.doc), p), p); // duplicate
-    EXPECT_EQ(p.Messages(), (Strings{"Nenhuma tabela aberta para renomear campos.",
-                                     "Tabela principal não encontrada.",
-                                     "Nenhum campo foi marcado para renomear.",
-                                     "Nenhum campo foi selecionado!", "Digite o novo nome do campo!",
-                                     "Erro durante a renomeação: Nome de campo duplicado: Rep"}));
+    EXPECT_EQ(
+        p.Messages(),
+        (Strings{"Nenhuma tabela aberta para renomear campos.", "Tabela principal não encontrada.",
+                 "Nenhum campo foi marcado para renomear.", "Nenhum campo foi selecionado!",
+                 "Digite o novo nome do campo!",
+                 "Erro durante a renomeação: Nome de campo duplicado: Rep"}));
     EXPECT_EQ(o.doc.table, Small());
     ScriptedPrompter closed;
     form.Efetivar(nullptr, closed);
@@ -372,7 +381,8 @@ TEST(TableEdits, RevertRestoresTheTable) {
     std::vector<std::unique_ptr<TableEdit>> edits;
     edits.push_back(MakeReplaceTableEdit(Small()));
     edits.push_back(MakeRemoveRecordsEdit({5, 0, 3, 0}));
-    edits.push_back(MakeAddFieldsEdit({{"n1", FieldType::Numeric, 0}, {"t1", FieldType::Text, 30}}));
+    edits.push_back(
+        MakeAddFieldsEdit({{"n1", FieldType::Numeric, 0}, {"t1", FieldType::Text, 30}}));
     edits.push_back(MakeRemoveFieldEdit(2));
     edits.push_back(MakeRenameFieldsEdit({{0, "Bloco"}, {1, "Trat"}}));
     edits.push_back(MakeChangeFieldTypeEdit(3)); // text codes to numbers and back

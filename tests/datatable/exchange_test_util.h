@@ -41,7 +41,8 @@ inline DataTable HazardTable() {
                  {"Código", FieldType::Text, 30},
                  {"Obs", FieldType::Text, 100}});
     const int n = 6;
-    for (int i = 0; i < n; ++i) t.AppendRecord();
+    for (int i = 0; i < n; ++i)
+        t.AppendRecord();
     const char* trat[] = {"A", "B \"melhorado\"", "C;D", "ação, já", "E", "F"};
     const double prod[] = {0.1, 1.0 / 3.0, 0.1 + 0.2, 1e-300, -2.5e-8, 123456789012345678.0};
     const char* cod[] = {"007", "010", "1,5", "abc", "0.1", "12"};

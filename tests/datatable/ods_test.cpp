@@ -29,7 +29,9 @@ struct OdsCase {
     const char* expected;
 };
 
-void PrintTo(const OdsCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const OdsCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 // The fixtures were written with Python's zipfile module the way spreadsheet
 // programs lay out content.xml; expected tables worked out by hand.
@@ -67,7 +69,9 @@ struct HostileCase {
     const char* reason; // a part of the message
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 const HostileCase kHostile[] = {
     {"no_content.ods", "não contém content.xml"},
@@ -110,21 +114,29 @@ TEST(Ods, WriterLaysOutTheExchangeFormat) {
     t.SetNumber(0, 1, 0.1 + 0.2);
     t.SetText(1, 0, "007");
     const std::string cell = "<table:table-cell office:value-type=";
-    EXPECT_EQ(OdsContentXml(t),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-              "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-              "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
-              "<office:body><office:spreadsheet><table:table table:name=\"Dados\">"
-              "<table:table-row>" + cell + "\"string\"><text:p>Trat</text:p></table:table-cell>" +
-              cell + "\"string\"><text:p>Y</text:p></table:table-cell></table:table-row>"
-              "<table:table-row>" + cell + "\"string\"><text:p>A&amp;&lt;&quot;&apos;&gt;</text:p></table:table-cell>" +
-              cell + "\"float\" office:value=\"0.30000000000000004\"><text:p>0.30000000000000004</text:p></table:table-cell>"
-              "</table:table-row>"
-              // A text field holding 007 stays a string cell; an empty cell is an empty string cell.
-              "<table:table-row>" + cell + "\"string\"><text:p>007</text:p></table:table-cell>" +
-              cell + "\"string\"><text:p></text:p></table:table-cell></table:table-row>"
-              "</table:table></office:spreadsheet></office:body></office:document-content>");
+    EXPECT_EQ(
+        OdsContentXml(t),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+        "<office:body><office:spreadsheet><table:table table:name=\"Dados\">"
+        "<table:table-row>" +
+            cell + "\"string\"><text:p>Trat</text:p></table:table-cell>" + cell +
+            "\"string\"><text:p>Y</text:p></table:table-cell></table:table-row>"
+            "<table:table-row>" +
+            cell + "\"string\"><text:p>A&amp;&lt;&quot;&apos;&gt;</text:p></table:table-cell>" +
+            cell +
+            "\"float\" "
+            "office:value=\"0.30000000000000004\"><text:p>0.30000000000000004</text:p></"
+            "table:table-cell>"
+            "</table:table-row>"
+            // A text field holding 007 stays a string cell; an empty cell is an empty string cell.
+            "<table:table-row>" +
+            cell + "\"string\"><text:p>007</text:p></table:table-cell>" + cell +
+            "\"string\"><text:p></text:p></table:table-cell></table:table-row>"
+            "</table:table></office:spreadsheet></office:body></office:document-content>");
 }
 
 TEST(Ods, WrittenFileHasTheThreeEntriesInOrderAndParsesWithNamespaces) {
@@ -138,13 +150,14 @@ TEST(Ods, WrittenFileHasTheThreeEntriesInOrderAndParsesWithNamespaces) {
     EXPECT_EQ(bytes.substr(30, 8), "mimetype");
     EXPECT_EQ(bytes.substr(38, 46), "application/vnd.oasis.opendocument.spreadsheet");
     ZipReader zip(bytes, "ODS");
-    EXPECT_EQ(zip.Read("META-INF/manifest.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-              "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
-              "<manifest:file-entry manifest:full-path=\"/\" "
-              "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
-              "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-              "</manifest:manifest>");
+    EXPECT_EQ(
+        zip.Read("META-INF/manifest.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+        "<manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>");
     const std::string content = zip.Read("content.xml");
     EXPECT_EQ(content, OdsContentXml(testing_util::HazardTable()));
     // Namespace-aware readers must accept it.

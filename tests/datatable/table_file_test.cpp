@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quenda {
 namespace {
@@ -29,7 +29,8 @@ DataTable Sample() {
     DataTable t({{"Tratamento", FieldType::Text, 30},
                  {"Produção (kg/ha)", FieldType::Numeric, 0},
                  {"Observação \"x\"", FieldType::Text, 100}});
-    for (int i = 0; i < 4; ++i) t.AppendRecord();
+    for (int i = 0; i < 4; ++i)
+        t.AppendRecord();
     t.SetText(0, 0, "Adubação");
     t.SetNumber(0, 1, 0.1);
     t.SetText(1, 0, "São João");
@@ -61,14 +62,10 @@ TEST_F(TableFileTest, EmptyTablesRoundTrip) {
 }
 
 TEST_F(TableFileTest, NonTableFilesFailWithAReason) {
-    {
-        std::ofstream(Path("plain.txt")) << "a;b\n1;2\n";
-    }
+    { std::ofstream(Path("plain.txt")) << "a;b\n1;2\n"; }
     EXPECT_THROW(LoadTableFile(Path("plain.txt")), TableFileError);
     EXPECT_THROW(LoadTableFile(Path("missing.fdt")), TableFileError);
-    {
-        std::ofstream(Path("empty.fdt"));
-    }
+    { std::ofstream(Path("empty.fdt")); }
     EXPECT_THROW(LoadTableFile(Path("empty.fdt")), TableFileError);
 
     // A truncated table file.

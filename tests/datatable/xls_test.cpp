@@ -35,11 +35,18 @@ TEST(Xls, SerialNumbersFollowExcelsCalendar) {
         const char* text;
         std::optional<double> serial;
     } cases[] = {
-        {"1900-01-01", 1.0},   {"1900-02-28", 59.0},          {"1900-03-01", 61.0},
-        {"2024-03-05", 45356}, {"2024-03-05 06:00:00", 45356.25}, {"12:00:00", 0.5},
-        {"05/03/2024", {}},    {"2024-13-01", {}},             {"abc", {}},
+        {"1900-01-01", 1.0},
+        {"1900-02-28", 59.0},
+        {"1900-03-01", 61.0},
+        {"2024-03-05", 45356},
+        {"2024-03-05 06:00:00", 45356.25},
+        {"12:00:00", 0.5},
+        {"05/03/2024", {}},
+        {"2024-13-01", {}},
+        {"abc", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ExcelSerial(c.text), c.serial) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ExcelSerial(c.text), c.serial) << c.text;
 }
 
 } // namespace

@@ -22,7 +22,9 @@ struct XlsxCase {
     const char* expected;
 };
 
-void PrintTo(const XlsxCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const XlsxCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 // Fixtures written with Python's zipfile module in the layout Excel uses;
 // expected tables worked out by hand.
@@ -31,11 +33,10 @@ const XlsxCase kXlsxCases[] = {
     // decoded), dates as serial numbers, booleans as 1/0, a formula's text
     // result, an error value as an empty cell, inline strings, codes stored as
     // text keep their zeros, a 17-digit number read to the nearest double.
-    {"field_book.xlsx",
-     "Trat:t Data:n Peso:n Ok:n Nota:t Cod:t\n"
-     "Testemunha|45356|12.5|1|alta|007\n"
-     "T1|45357.5|∅|0|baixa|010\n"
-     "linha\r\nnova|∅|0.001|∅|∅|∅"},
+    {"field_book.xlsx", "Trat:t Data:n Peso:n Ok:n Nota:t Cod:t\n"
+                        "Testemunha|45356|12.5|1|alta|007\n"
+                        "T1|45357.5|∅|0|baixa|010\n"
+                        "linha\r\nnova|∅|0.001|∅|∅|∅"},
     // The table starts at C3; an empty header cell is named by its column;
     // a value right of the header adds a field; an empty row is skipped.
     {"offset_table.xlsx", "Bloco:n Campo4:n Y:n Campo6:n\n1|5|2.5|9\n2|∅|3|∅"},
@@ -101,9 +102,11 @@ TEST(Xlsx, WriterMakesSheetDadosWithBoldHeaderAndTypedCells) {
     const std::string sheet = zip.Read("xl/worksheets/sheet1.xml");
     // Header cells carry the bold format; the text 007 is a string, 2.5 a
     // number; the empty record writes no cells.
-    EXPECT_NE(sheet.find("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>Trat</t></is></c>"), std::string::npos);
-    EXPECT_NE(sheet.find("<c r=\"A2\" t=\"inlineStr\"><is><t>007</t></is></c><c r=\"B2\"><v>2.5</v></c>"),
+    EXPECT_NE(sheet.find("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>Trat</t></is></c>"),
               std::string::npos);
+    EXPECT_NE(
+        sheet.find("<c r=\"A2\" t=\"inlineStr\"><is><t>007</t></is></c><c r=\"B2\"><v>2.5</v></c>"),
+        std::string::npos);
     EXPECT_EQ(sheet.find("r=\"A3\""), std::string::npos);
     EXPECT_EQ(Dump(ReadXlsxFile(path)), "Trat:t Y:n\n007|2.5");
 }
@@ -118,14 +121,16 @@ TEST(Xlsx, RoundTripLosesNothing) {
     EXPECT_EQ(Dump(ReadTableByExtension(path)), Dump(t));
     // Nothing is left behind beside the file.
     int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 
 TEST(Xlsx, FullPrecisionSurvivesInASheetOfManyPieces) {
     // A sheet of several hundred kilobytes is rewritten in pieces; cells cut
     // at the end of a piece must come out whole.
-    DataTable t({{"a", FieldType::Numeric, 0}, {"t", FieldType::Text, 30}, {"b", FieldType::Numeric, 0}});
+    DataTable t(
+        {{"a", FieldType::Numeric, 0}, {"t", FieldType::Text, 30}, {"b", FieldType::Numeric, 0}});
     for (int r = 0; r < 6000; ++r) {
         t.AppendRecord();
         t.SetNumber(r, 0, (r + 1) / 3.0);
@@ -140,7 +145,8 @@ TEST(Xlsx, FullPrecisionSurvivesInASheetOfManyPieces) {
 TEST(Xlsx, TooManyRecordsForExcelIsAnError) {
     DataTable t({{"x", FieldType::Numeric, 0}});
     t.Reserve(1048576);
-    for (int i = 0; i < 1048576; ++i) t.AppendRecord();
+    for (int i = 0; i < 1048576; ++i)
+        t.AppendRecord();
     testing_util::TempDir dir;
     EXPECT_THROW(WriteXlsxFile(t, dir.File("t.xlsx")), TableFileError);
 }

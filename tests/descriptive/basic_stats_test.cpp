@@ -69,7 +69,8 @@ TEST(BasicStats, OffsetSampleKeepsItsPrecision) {
     // The running updates keep the variance of values near 1e9 exact where
     // the textbook sum-of-squares formula would lose it.
     std::vector<long double> x;
-    for (long double v : {4.0L, 7.0L, 13.0L, 16.0L}) x.push_back(1e9L + v);
+    for (long double v : {4.0L, 7.0L, 13.0L, 16.0L})
+        x.push_back(1e9L + v);
     const BasicStats s = ComputeBasicStats(x);
     EXPECT_NEAR(s.variance, 30, 1e-9L);
     EXPECT_NEAR(s.mean, 1e9L + 10, 1e-9L);
@@ -81,7 +82,9 @@ std::string Report(const std::vector<long double>& x, int d = 12) {
     return out;
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // A value line: the label padded to its width (39 for the shape statistics,
 // 30 otherwise), a blank and the value right-aligned in 30 characters.

@@ -18,7 +18,9 @@ namespace {
 // Bloco (text), Prod (sample30.txt), Dose (numeric).
 DataTable FieldTable() {
     const auto y = testdata::ReadSample("sample30.txt");
-    DataTable t({{"Bloco", FieldType::Text, 30}, {"Prod", FieldType::Numeric, 0}, {"Dose", FieldType::Numeric, 0}});
+    DataTable t({{"Bloco", FieldType::Text, 30},
+                 {"Prod", FieldType::Numeric, 0},
+                 {"Dose", FieldType::Numeric, 0}});
     for (size_t i = 0; i < y.size(); ++i) {
         const int r = static_cast<int>(i);
         t.AppendRecord();
@@ -71,15 +73,18 @@ TEST(DescriptiveCli, SelectedObservations) {
     testing_util::TempDir dir;
     WriteTableByExtension(FieldTable(), dir.File("dados.fdt"));
     const CliRun run = RunJson(
-        dir, R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prod"], "observations": [3, 7]})");
+        dir,
+        R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prod"], "observations": [3, 7]})");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("n:                             " + std::string(29, ' ') + "5\r\n"), std::string::npos);
+    EXPECT_NE(run.out.find("n:                             " + std::string(29, ' ') + "5\r\n"),
+              std::string::npos);
 }
 
 TEST(DescriptiveCli, BadKeysAndValuesAreClearErrors) {
     testing_util::TempDir dir;
     WriteTableByExtension(FieldTable(), dir.File("dados.fdt"));
-    const std::string head = R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prod"], )";
+    const std::string head =
+        R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prod"], )";
     const struct {
         std::string json;
         const char* message;
@@ -92,15 +97,19 @@ TEST(DescriptiveCli, BadKeysAndValuesAreClearErrors) {
         {head + R"("mean_test": {"alternative": "bigger"}})", "alternative deve ser"},
         {head + R"("mean_test": {"m0": "zero"}})", "m0 deve ser um número"},
         {head + R"("frequencies": {"method": "manual"}})", "a chave \"classes\" é obrigatória"},
-        {head + R"("frequencies": {"method": "manual", "classes": 1}})", "classes deve ser maior que 1"},
+        {head + R"("frequencies": {"method": "manual", "classes": 1}})",
+         "classes deve ser maior que 1"},
         {head + R"("frequencies": {"method": "sturges"}})", "method deve ser"},
         {head + R"("by": "Nada"})", "campo \"Nada\" não existe"},
         {head + R"("by": "Bloco", "observations": [1, 2]})", "não podem ser usados juntos"},
         {head + R"("observations": [1]})", "\"observations\" deve ser [primeira, última]"},
         {head + R"("normality": 1})", "\"normality\" deve ser true ou false"},
-        {R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prd"]})", "campo \"Prd\" não existe"},
-        {R"({"analysis": "descriptive", "data": "nada.fdt", "variables": ["Prod"]})", "não encontrado"},
-        {R"({"analysis": "descriptive", "data": "dados.fdt"})", "a chave \"variables\" é obrigatória"},
+        {R"({"analysis": "descriptive", "data": "dados.fdt", "variables": ["Prd"]})",
+         "campo \"Prd\" não existe"},
+        {R"({"analysis": "descriptive", "data": "nada.fdt", "variables": ["Prod"]})",
+         "não encontrado"},
+        {R"({"analysis": "descriptive", "data": "dados.fdt"})",
+         "a chave \"variables\" é obrigatória"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunJson(dir, c.json);

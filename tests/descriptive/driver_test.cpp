@@ -9,7 +9,8 @@ namespace {
 // Grouping column G (text) with levels b, a, b, an empty cell, a; numeric
 // columns Y and Z; Z has an empty cell.
 DataTable GroupedTable() {
-    DataTable t({{"G", FieldType::Text, 30}, {"Y", FieldType::Numeric, 0}, {"Z", FieldType::Numeric, 0}});
+    DataTable t(
+        {{"G", FieldType::Text, 30}, {"Y", FieldType::Numeric, 0}, {"Z", FieldType::Numeric, 0}});
     const char* g[] = {"b", "a", "b", nullptr, "a", "b"};
     const double y[] = {10, 1, 12, 50, 3, 14};
     for (int r = 0; r < 6; ++r) {
@@ -43,13 +44,20 @@ TEST(DescriptiveDriver, ObservationRangeRules) {
         int records;
         int wantFirst, wantLast;
     } cases[] = {
-        {"2", "5", 10, 2, 5},  {"0", "5", 10, 1, 5},   {"11", "5", 10, 1, 5},
-        {"2", "0", 10, 2, 10}, {"2", "99", 10, 2, 10}, {"7", "3", 10, 1, 10},
-        {"x", "y", 10, 1, 1},  {"2.5", "3.5", 10, 2, 4}, // half to even
+        {"2", "5", 10, 2, 5},
+        {"0", "5", 10, 1, 5},
+        {"11", "5", 10, 1, 5},
+        {"2", "0", 10, 2, 10},
+        {"2", "99", 10, 2, 10},
+        {"7", "3", 10, 1, 10},
+        {"x", "y", 10, 1, 1},
+        {"2.5", "3.5", 10, 2, 4}, // half to even
         {"1e30", "4", 10, 1, 4},
         // The rules look at the positions as typed, before rounding: 2.4 is
         // before 2.5, so the whole table; 0.6 is below 1 and 10.4 beyond 10.
-        {"2.5", "2.4", 10, 1, 10}, {"0.6", "3", 10, 1, 3}, {"3", "10.4", 10, 3, 10},
+        {"2.5", "2.4", 10, 1, 10},
+        {"0.6", "3", 10, 1, 3},
+        {"3", "10.4", 10, 3, 10},
         {"10.4", "10", 10, 1, 10},
     };
     for (const auto& c : cases) {
@@ -151,7 +159,8 @@ TEST(DescriptiveDriver, NumericLevelsWithEmptyCellsInBetween) {
 
 TEST(DescriptiveDriver, TooManyFieldsForAGroupedAnalysis) {
     std::vector<FieldDef> fields;
-    for (int i = 0; i < 61; ++i) fields.push_back({"F" + std::to_string(i), FieldType::Numeric, 0});
+    for (int i = 0; i < 61; ++i)
+        fields.push_back({"F" + std::to_string(i), FieldType::Numeric, 0});
     DataTable t(fields);
     t.AppendRecord();
     DescriptiveOptions o;

@@ -20,7 +20,8 @@ FrequencyTable Table(const std::vector<long double>& x, ClassRule rule = ClassRu
 
 std::vector<long double> Sequence(int n) {
     std::vector<long double> x;
-    for (int i = 1; i <= n; ++i) x.push_back(i);
+    for (int i = 1; i <= n; ++i)
+        x.push_back(i);
     return x;
 }
 
@@ -120,16 +121,18 @@ TEST(Frequencies, Report) {
     const std::string sep(80, '-'), sep88(88, '-');
     const std::string expected =
         sep + "\r\n\r\n      Distribuição de freqüências       \r\n\r\n" + sep + "\r\n\r\n" +
-        "Número de classes:             " + PadLeft("3", 30) + "\r\n" + "Determinação empírica \r\n" +
-        "Moda =                         " + PadLeft("1.00", 30) + "\r\n" +
-        "Obs. Em distribuições multimodais apenas uma moda é calculada!\r\n" +
+        "Número de classes:             " + PadLeft("3", 30) + "\r\n" +
+        "Determinação empírica \r\n" + "Moda =                         " + PadLeft("1.00", 30) +
+        "\r\n" + "Obs. Em distribuições multimodais apenas uma moda é calculada!\r\n" +
         "amplitude de classe  (c)  =    " + PadLeft("49.50", 30) + "\r\n" + sep88 + "\r\n" +
-        "        Classes (i)                          Ponto médio X(i)       FO(i)         Fr(i)\r\n" + sep88 +
-        "\r\n" + "[" + PadLeft("-23.75", 18) + "; " + PadLeft("25.75", 18) + ")" + PadLeft("1.00", 20) +
-        PadLeft("8", 13) + PadLeft("0.89", 15) + "\r\n" + "[" + PadLeft("25.75", 18) + "; " +
-        PadLeft("75.25", 18) + ")" + PadLeft("50.50", 20) + PadLeft("0", 13) + PadLeft("0.00", 15) + "\r\n" +
-        "[" + PadLeft("75.25", 18) + "; " + PadLeft("124.75", 18) + ")" + PadLeft("100.00", 20) +
-        PadLeft("1", 13) + PadLeft("0.11", 15) + "\r\n" + sep88 + "\r\n\r\n";
+        "        Classes (i)                          Ponto médio X(i)       FO(i)         "
+        "Fr(i)\r\n" +
+        sep88 + "\r\n" + "[" + PadLeft("-23.75", 18) + "; " + PadLeft("25.75", 18) + ")" +
+        PadLeft("1.00", 20) + PadLeft("8", 13) + PadLeft("0.89", 15) + "\r\n" + "[" +
+        PadLeft("25.75", 18) + "; " + PadLeft("75.25", 18) + ")" + PadLeft("50.50", 20) +
+        PadLeft("0", 13) + PadLeft("0.00", 15) + "\r\n" + "[" + PadLeft("75.25", 18) + "; " +
+        PadLeft("124.75", 18) + ")" + PadLeft("100.00", 20) + PadLeft("1", 13) +
+        PadLeft("0.11", 15) + "\r\n" + sep88 + "\r\n\r\n";
     EXPECT_EQ(out, expected);
 }
 
@@ -150,7 +153,8 @@ TEST(Frequencies, ChartPoints) {
     EXPECT_NEAR(normal[192].x, 124.75L, 1e-12L);
     // The peak at the mean is 100 c / (sigma sqrt(2 pi)) per cent.
     long double peak = 0;
-    for (const auto& p : normal) peak = std::max(peak, p.y);
+    for (const auto& p : normal)
+        peak = std::max(peak, p.y);
     EXPECT_LT(peak, 100 * 49.5L / (33 * std::sqrt(2 * 3.14159265358979323846L)) + 1e-12L);
     // Per cent of the class width times the normal density.
     // R: 100 * 49.5 * dnorm(50.5, 12, 33) = 30.299802833108828

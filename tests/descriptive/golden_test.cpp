@@ -39,8 +39,8 @@ TEST(GoldenReports, FullRunWithEveryOption) {
 
 TEST(GoldenReports, TypedSample) {
     ScriptedPrompter prompter;
-    const auto r = AnalyzeTypedSample({"12.5", "14", "9.5", "11", "16", "13", "10.5", "12", "15.25", "-3"},
-                                      prompter);
+    const auto r = AnalyzeTypedSample(
+        {"12.5", "14", "9.5", "11", "16", "13", "10.5", "12", "15.25", "-3"}, prompter);
     ASSERT_TRUE(r);
     ExpectSameText(RenderTypedSample(*r), ReadFile(testdata::DataPath("golden_typed_report.txt")));
 }

@@ -38,7 +38,9 @@ TEST(MeanTests, MatchR) {
     const struct {
         Alternative alt;
         const char* key;
-    } alts[] = {{Alternative::TwoSided, "two"}, {Alternative::Greater, "greater"}, {Alternative::Less, "less"}};
+    } alts[] = {{Alternative::TwoSided, "two"},
+                {Alternative::Greater, "greater"},
+                {Alternative::Less, "less"}};
     for (const auto& a : alts) {
         const std::string k = a.key;
         const MeanTestsResult r = Tests(x, 50, a.alt);
@@ -116,9 +118,11 @@ TEST(MeanTests, ConstantSample) {
     EXPECT_FALSE(w.t);
     std::string out;
     AppendMeanTests(out, two, 6);
-    EXPECT_NE(out.find("Sem correção de continuidade!  tc =             " + std::string(24, ' ') + ".   \r\n"),
+    EXPECT_NE(out.find("Sem correção de continuidade!  tc =             " + std::string(24, ' ') +
+                       ".   \r\n"),
               std::string::npos);
-    for (const char* bad : {"nan", "NAN", "inf", "INF"}) EXPECT_EQ(out.find(bad), std::string::npos);
+    for (const char* bad : {"nan", "NAN", "inf", "INF"})
+        EXPECT_EQ(out.find(bad), std::string::npos);
 }
 
 TEST(MeanTests, TooFewObservationsPrintOnlyTheHeadings) {
@@ -133,10 +137,12 @@ TEST(MeanTests, TooFewObservationsPrintOnlyTheHeadings) {
     std::string out;
     AppendMeanTests(out, r, 4);
     const std::string sep(80, '-');
-    const std::string tHead = sep + "\r\n\r\n      Teste de hipótese sobre a média populacional \r\n\r\n" + sep +
-                              "\r\n\r\n";
-    const std::string sHead = sep + "\r\n\r\n      Teste de hipótese sobre a média (mediana) populacional \r\n\r\n" +
-                              sep + "\r\n\r\n";
+    const std::string tHead =
+        sep + "\r\n\r\n      Teste de hipótese sobre a média populacional \r\n\r\n" + sep +
+        "\r\n\r\n";
+    const std::string sHead =
+        sep + "\r\n\r\n      Teste de hipótese sobre a média (mediana) populacional \r\n\r\n" +
+        sep + "\r\n\r\n";
     EXPECT_EQ(out, tHead + sHead + sHead);
 }
 
@@ -146,25 +152,26 @@ TEST(MeanTests, SignAndTBlocks) {
     std::string out;
     AppendMeanTests(out, r, 4);
     const std::string sep(80, '-');
-    // t = 0 with 4 df; R 4.2.2: qt(0.975, 4) = 2.7764451051977987, qt(0.95, 4) = 2.1318467863266499.
+    // t = 0 with 4 df; R 4.2.2: qt(0.975, 4) = 2.7764451051977987, qt(0.95, 4)
+    // = 2.1318467863266499.
     const std::string tBlock =
-        sep + "\r\n\r\n      Teste de hipótese sobre a média populacional \r\n\r\n" + sep + "\r\n\r\n" +
-        " Teste de t de Student - pressuposição de normalidade é assumida!\r\n" + sep + "\r\n" +
-        " Teste para H0: Média populacional = " + PadLeft("3.0000", 25) + "\r\n\r\n" +
+        sep + "\r\n\r\n      Teste de hipótese sobre a média populacional \r\n\r\n" + sep +
+        "\r\n\r\n" + " Teste de t de Student - pressuposição de normalidade é assumida!\r\n" + sep +
+        "\r\n" + " Teste para H0: Média populacional = " + PadLeft("3.0000", 25) + "\r\n\r\n" +
         " tc = " + PadLeft("0.0000", 25) + "    Pr > |tc| = " + PadLeft("1.0000", 20) + "\r\n\r\n" +
         " Graus de liberdade = " + PadLeft("4", 20) + "\r\n\r\n" +
-        " t tabelado (quantil superior p/2 ou p)\r\n\r\n" +
-        " p = " + PadLeft("0.0500", 20) + "\r\n\r\n" +
-        " t(p/2) = " + PadLeft("2.7764", 25) + "\r\n\r\n" +
+        " t tabelado (quantil superior p/2 ou p)\r\n\r\n" + " p = " + PadLeft("0.0500", 20) +
+        "\r\n\r\n" + " t(p/2) = " + PadLeft("2.7764", 25) + "\r\n\r\n" +
         " t(p) = " + PadLeft("2.1318", 25) + "\r\n\r\n" + sep + "\r\n\r\n";
     ASSERT_EQ(out.substr(0, tBlock.size()), tBlock);
     const std::string signBlock =
-        sep + "\r\n\r\n      Teste de hipótese sobre a média (mediana) populacional \r\n\r\n" + sep + "\r\n\r\n" +
-        " Teste exato do sinal- pressuposição de simetria é assumida!\r\n" + sep + "\r\n" +
-        " Teste para H0: Média (mediana) populacional = " + PadLeft("3.0000", 25) + "\r\n\r\n" +
-        " (Sinais positivos (S=n+):   n+ = " + PadLeft("2", 25) + "   \r\n\r\n" +
+        sep + "\r\n\r\n      Teste de hipótese sobre a média (mediana) populacional \r\n\r\n" +
+        sep + "\r\n\r\n" + " Teste exato do sinal- pressuposição de simetria é assumida!\r\n" +
+        sep + "\r\n" + " Teste para H0: Média (mediana) populacional = " + PadLeft("3.0000", 25) +
+        "\r\n\r\n" + " (Sinais positivos (S=n+):   n+ = " + PadLeft("2", 25) + "   \r\n\r\n" +
         " 2*Pr [S <= min(n+,n-)]  = " + PadLeft("1.0000", 20) + "\r\n\r\n" +
-        " Número de sinais efetivos nefet = (n+) + (n-) = " + PadLeft("4", 20) + "\r\n\r\n" + sep + "\r\n\r\n";
+        " Número de sinais efetivos nefet = (n+) + (n-) = " + PadLeft("4", 20) + "\r\n\r\n" + sep +
+        "\r\n\r\n";
     ASSERT_EQ(out.substr(tBlock.size(), signBlock.size()), signBlock);
 }
 
@@ -181,7 +188,8 @@ TEST(MeanTests, WilcoxonRanksFromTheMergedDifferences) {
     // pair up in ties of two.
     std::vector<long double> x;
     const int n = 200001;
-    for (int i = 1; i <= n; ++i) x.push_back(i);
+    for (int i = 1; i <= n; ++i)
+        x.push_back(i);
     const MeanTestsResult r = Tests(x, 100001, Alternative::TwoSided);
     EXPECT_EQ(r.ne, n - 1);
     EXPECT_EQ(r.wilcoxon.tPlus, r.wilcoxon.tMinus);

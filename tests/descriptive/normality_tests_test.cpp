@@ -57,7 +57,8 @@ TEST(NormalityTests, WhichLinesAppear) {
         EXPECT_EQ(r.kolmogorov, c.ks) << c.x.size();
     }
     std::vector<long double> big(5001);
-    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<long double>(i % 97);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<long double>(i % 97);
     std::sort(big.begin(), big.end());
     const NormalityResult r = ComputeNormality(big, ComputeBasicStats(big));
     EXPECT_FALSE(r.shapiroWilk);
@@ -79,16 +80,17 @@ TEST(NormalityTests, Report) {
     std::string out;
     AppendNormality(out, ComputeNormality(x, ComputeBasicStats(x)), 4);
     const std::string sep(80, '-');
-    const std::string expected = sep + "\r\n\r\n      Teste de normalidade \r\n\r\n" + sep + "\r\n\r\n" +
-                                 "\r\n" // no Shapiro-Wilk line for n = 3
-                                 // R 4.2.2: ks.test(c(1, 2, 4), "pnorm", 7/3, sd(c(1, 2, 4))) gives
-                                 // D = 0.253037, and the series 0.972893.
-                                 "Kolmogorov-Smirnov:  D = " + PadLeft("0.2530", 21) + " pr<D = " +
-                                 PadLeft("0.9729", 21) + "\r\n" +
-                                 "Obs. O teste de Kolmogorov-Smirnov deve ser visto com reserva para pequenos\r\n"
-                                 "tamanhos de amostras - uma vez que a média e a variancia foram \r\n"
-                                 "estimados dos dados!\r\n" +
-                                 sep + "\r\n\r\n";
+    const std::string expected =
+        sep + "\r\n\r\n      Teste de normalidade \r\n\r\n" + sep + "\r\n\r\n" +
+        "\r\n" // no Shapiro-Wilk line for n = 3
+        // R 4.2.2: ks.test(c(1, 2, 4), "pnorm", 7/3, sd(c(1, 2, 4))) gives
+        // D = 0.253037, and the series 0.972893.
+        "Kolmogorov-Smirnov:  D = " +
+        PadLeft("0.2530", 21) + " pr<D = " + PadLeft("0.9729", 21) + "\r\n" +
+        "Obs. O teste de Kolmogorov-Smirnov deve ser visto com reserva para pequenos\r\n"
+        "tamanhos de amostras - uma vez que a média e a variancia foram \r\n"
+        "estimados dos dados!\r\n" +
+        sep + "\r\n\r\n";
     EXPECT_EQ(out, expected);
 }
 

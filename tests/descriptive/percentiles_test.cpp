@@ -33,7 +33,8 @@ TEST(Percentiles, MatchRQuantileTypes) {
                 if (std::stoi(row[0]) != points || std::stoi(row[1]) != method) continue;
                 const long double expected = ToReal(row[3]);
                 EXPECT_NEAR(t.p[static_cast<size_t>(i)], ToReal(row[2]), 1e-18L);
-                EXPECT_NEAR(t.estimate[static_cast<size_t>(i)], expected, 1e-14L * std::fabs(expected))
+                EXPECT_NEAR(t.estimate[static_cast<size_t>(i)], expected,
+                            1e-14L * std::fabs(expected))
                     << "method " << method << " grid " << points << " point " << i + 1;
                 ++i;
                 ++checked;
@@ -67,7 +68,8 @@ TEST(Percentiles, GridsStayInsideTheSample) {
     const std::vector<long double> x{3, 8, 9, 15, 21, 22, 40};
     for (int points : {20, 40, 100}) {
         for (int method = 1; method <= 5; ++method) {
-            const PercentileTable t = ComputePercentiles(x, {static_cast<PercentileMethod>(method), points});
+            const PercentileTable t =
+                ComputePercentiles(x, {static_cast<PercentileMethod>(method), points});
             ASSERT_EQ(static_cast<int>(t.p.size()), points);
             EXPECT_EQ(t.p.back(), 0.9999999L);
             for (long double e : t.estimate) {
@@ -86,7 +88,8 @@ TEST(Percentiles, GridsStayInsideTheSample) {
     for (int method = 1; method <= 5; ++method) {
         const PercentileTable t = ComputePercentiles(std::vector<long double>{7.5},
                                                      {static_cast<PercentileMethod>(method), 40});
-        for (long double e : t.estimate) EXPECT_EQ(e, 7.5L);
+        for (long double e : t.estimate)
+            EXPECT_EQ(e, 7.5L);
     }
 }
 
@@ -95,16 +98,18 @@ TEST(Percentiles, Report) {
     std::string out;
     AppendPercentiles(out, ComputePercentiles(x, {PercentileMethod::WeightedN1p, 20}), 3);
     const std::string sep(80, '-');
-    const std::string head = sep + "\r\n\r\n      Cálculo dos percentis \r\n\r\n" + sep + "\r\n\r\n" +
-                             "Método 4\r\n" + sep + "\r\n\r\n" +
+    const std::string head = sep + "\r\n\r\n      Cálculo dos percentis \r\n\r\n" + sep +
+                             "\r\n\r\n" + "Método 4\r\n" + sep + "\r\n\r\n" +
                              "      Percentis (%)          Estimativa\r\n" + sep + "\r\n\r\n";
     ASSERT_EQ(out.substr(0, head.size()), head);
     EXPECT_NE(out.find("              5.0000                1.000\r\n"), std::string::npos);
     EXPECT_NE(out.find("             50.0000                2.500\r\n"), std::string::npos);
-    EXPECT_NE(out.find("            100.0000                4.000\r\n" + sep + "\r\n\r\n"), std::string::npos);
+    EXPECT_NE(out.find("            100.0000                4.000\r\n" + sep + "\r\n\r\n"),
+              std::string::npos);
     // 20 lines.
     size_t lines = 0;
-    for (size_t p = head.size(); (p = out.find("0000 ", p)) != std::string::npos; ++p) ++lines;
+    for (size_t p = head.size(); (p = out.find("0000 ", p)) != std::string::npos; ++p)
+        ++lines;
     EXPECT_EQ(lines, 20u);
 }
 

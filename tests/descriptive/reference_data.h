@@ -29,26 +29,31 @@ inline std::vector<std::vector<std::string>> ReadRows(const std::string& name) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> row;
-        for (std::string w; words >> w;) row.push_back(w);
+        for (std::string w; words >> w;)
+            row.push_back(w);
         if (!row.empty()) rows.push_back(row);
     }
     return rows;
 }
 
-inline long double ToReal(const std::string& s) { return std::strtold(s.c_str(), nullptr); }
+inline long double ToReal(const std::string& s) {
+    return std::strtold(s.c_str(), nullptr);
+}
 
 // A sample file: one value a line, in record order. Values are read as
 // doubles, as the data table stores them.
 inline std::vector<long double> ReadSample(const std::string& name) {
     std::vector<long double> v;
-    for (const auto& row : ReadRows(name)) v.push_back(std::strtod(row[0].c_str(), nullptr));
+    for (const auto& row : ReadRows(name))
+        v.push_back(std::strtod(row[0].c_str(), nullptr));
     return v;
 }
 
 // A "key value" file.
 inline std::map<std::string, long double> ReadReference(const std::string& name) {
     std::map<std::string, long double> m;
-    for (const auto& row : ReadRows(name)) m[row[0]] = ToReal(row[1]);
+    for (const auto& row : ReadRows(name))
+        m[row[0]] = ToReal(row[1]);
     return m;
 }
 

@@ -23,7 +23,8 @@ TEST(TypedSample, Statistics) {
     //   mean((x-mean(x))^3)/mean((x-mean(x))^2)^1.5 = 0.4273008053396638
     //   mean((x-mean(x))^4)/mean((x-mean(x))^2)^2 = 2.4011771472934638
     ScriptedPrompter prompter;
-    const auto r = AnalyzeTypedSample({"12.5", "14", "9.5", "11", "16", "13", "10.5", "12"}, prompter);
+    const auto r =
+        AnalyzeTypedSample({"12.5", "14", "9.5", "11", "16", "13", "10.5", "12"}, prompter);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->n, 8);
     EXPECT_NEAR(r->mean, 12.3125L, 1e-15L);
@@ -36,7 +37,8 @@ TEST(TypedSample, Statistics) {
     EXPECT_EQ(r->k, 3);
     EXPECT_NEAR(r->width, 3.25L, 1e-15L);
     int total = 0;
-    for (const auto& c : r->classes) total += c.count;
+    for (const auto& c : r->classes)
+        total += c.count;
     EXPECT_EQ(total, 8);
     const auto counts = TypedChartCounts(*r);
     ASSERT_EQ(counts.size(), 5u);
@@ -61,15 +63,19 @@ TEST(TypedSample, SingleValueLeavesTheSpreadBlank) {
     EXPECT_FALSE(r.variance);
     EXPECT_FALSE(r.sd);
     const std::string text = RenderTypedSample(r);
-    EXPECT_NE(text.find("Variância:            " + std::string(17, ' ') + ".\r\n"), std::string::npos);
-    EXPECT_NE(text.find("Mediana:              " + PadLeft("7.250000", 18) + "\r\n"), std::string::npos);
-    for (const char* bad : {"nan", "NAN", "inf", "INF"}) EXPECT_EQ(text.find(bad), std::string::npos);
+    EXPECT_NE(text.find("Variância:            " + std::string(17, ' ') + ".\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("Mediana:              " + PadLeft("7.250000", 18) + "\r\n"),
+              std::string::npos);
+    for (const char* bad : {"nan", "NAN", "inf", "INF"})
+        EXPECT_EQ(text.find(bad), std::string::npos);
 }
 
 TEST(TypedSample, AtMostAHundredClasses) {
     // A long sample with one far outlier would ask Scott for hundreds of classes.
     std::vector<long double> x(4000, 1);
-    for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<long double>(i % 10) / 10;
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<long double>(i % 10) / 10;
     x.push_back(1e4);
     const TypedSampleResult r = AnalyzeTypedValues(x);
     EXPECT_EQ(r.k, 100);

@@ -18,7 +18,9 @@ long double round(long double x, int decimals) {
     return std::round(x * s) / s;
 }
 
-long double relErr(long double got, long double exact) { return std::fabs(got - exact) / std::fabs(exact); }
+long double relErr(long double got, long double exact) {
+    return std::fabs(got - exact) / std::fabs(exact);
+}
 
 // ---------------------------------------------------------------- normal
 
@@ -40,7 +42,8 @@ TEST(Normal, KnownValuesAndSaturation) {
 // ---------------------------------------------------------------- Student t
 
 TEST(StudentT, KnownValues) {
-    for (int df : {1, 2, 3, 4, 5, 10, 1000}) EXPECT_EQ(ProbT(df, 0), 0.5L) << df;
+    for (int df : {1, 2, 3, 4, 5, 10, 1000})
+        EXPECT_EQ(ProbT(df, 0), 0.5L) << df;
     EXPECT_EQ(ProbT(1, 1), 0.75L);
     EXPECT_EQ(round(apinvte(10, 0.975L), 5), 2.22814L);
     EXPECT_EQ(round(apinvte(10, 0.025L), 5), -2.22814L);
@@ -85,9 +88,12 @@ TEST(StudentT, OutOfRangeProbabilityWarnsAndReturnsZeroWithoutEnding) {
         {"apinvte", [](long double p) { return apinvte(10, p); }, -0.1L, "menor que zero "},
         {"apinvte", [](long double p) { return apinvte(10, p); }, 1.5L, "maior que 1 "},
         {"apinvteNoHalt", [](long double p) { return apinvteNoHalt(3, p); }, 1.5L, "maior que 1 "},
-        {"apinvteNoHalt", [](long double p) { return apinvteNoHalt(3, p); }, -2.0L, "menor que zero "},
-        {"apinvteReal", [](long double p) { return apinvteReal(p, 2.5L); }, 1.0001L, "maior que 1 "},
-        {"apinvteReal", [](long double p) { return apinvteReal(p, 1.0L); }, -1e-9L, "menor que zero "},
+        {"apinvteNoHalt", [](long double p) { return apinvteNoHalt(3, p); }, -2.0L,
+         "menor que zero "},
+        {"apinvteReal", [](long double p) { return apinvteReal(p, 2.5L); }, 1.0001L,
+         "maior que 1 "},
+        {"apinvteReal", [](long double p) { return apinvteReal(p, 1.0L); }, -1e-9L,
+         "menor que zero "},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -137,10 +143,8 @@ TEST(FDistribution, OddNumeratorDfWithManyDenominatorDfKeepsItsAccuracy) {
         int df1, df2;
         long double f, exact;
     } cases[] = {
-        {3, 1000, 1.019L, 0.61660496473581905L},
-        {3, 10000, 1.019L, 0.61703232912795891L},
-        {3, 100000, 1.019L, 0.61707512605522385L},
-        {5, 100000, 1.019L, 0.59559689862475440L},
+        {3, 1000, 1.019L, 0.61660496473581905L},   {3, 10000, 1.019L, 0.61703232912795891L},
+        {3, 100000, 1.019L, 0.61707512605522385L}, {5, 100000, 1.019L, 0.59559689862475440L},
         {7, 2000000, 1.2L, 0.70135307468826569L},
     };
     for (const auto& c : cases) {
@@ -186,7 +190,8 @@ TEST(FDistribution, UpperTailQuantilesAreSolvedNotApproximated) {
     };
     for (const auto& c : cases) {
         const long double q = QuantilF(c.df1, c.df2, c.p);
-        EXPECT_LT(relErr(q, c.exact), c.rel) << c.df1 << "," << c.df2 << " got " << static_cast<double>(q);
+        EXPECT_LT(relErr(q, c.exact), c.rel)
+            << c.df1 << "," << c.df2 << " got " << static_cast<double>(q);
     }
 }
 
@@ -319,7 +324,8 @@ TEST(Binomial, EndsAndFaults) {
     EXPECT_EQ(IncBeta(fault, 2, 3, 1), 1.0L);
     EXPECT_EQ(fault, 0);
     // P(Y = 10) for n = 10, P = 0.5 is 2^-10.
-    EXPECT_NEAR(ProbBinomial(fault, 0.5L, 10, 10) - ProbBinomial(fault, 0.5L, 10, 9), 0.0009765625L, 1e-15L);
+    EXPECT_NEAR(ProbBinomial(fault, 0.5L, 10, 10) - ProbBinomial(fault, 0.5L, 10, 9), 0.0009765625L,
+                1e-15L);
 }
 
 // ---------------------------------------------------------------- noncentral t
@@ -329,7 +335,8 @@ TEST(NoncentralT, ZeroNoncentralityIsCentralT) {
     // so they agree to Hill's 1e-6 (exactly from the closed forms for 1-4 df).
     for (int df : {1, 2, 3, 4, 5, 8, 20, 100}) {
         for (long double t : {-4.0L, -1.0L, 0.3L, 2.0L, 6.0L}) {
-            EXPECT_NEAR(ProbTNC(0, df, t), ProbT(df, t), df <= 4 ? 1e-15L : 1e-6L) << df << " " << static_cast<double>(t);
+            EXPECT_NEAR(ProbTNC(0, df, t), ProbT(df, t), df <= 4 ? 1e-15L : 1e-6L)
+                << df << " " << static_cast<double>(t);
         }
     }
     EXPECT_EQ(ProbTNC(1.5L, 10, 0), ProbNormal(-1.5L));

@@ -15,13 +15,15 @@
 namespace quenda {
 namespace {
 
-const long double kProbabilities[] = {1e-6L, 0.001L, 0.025L, 0.1L, 0.3L, 0.5L, 0.7L, 0.9L, 0.975L, 0.999L};
+const long double kProbabilities[] = {1e-6L, 0.001L, 0.025L, 0.1L,   0.3L,
+                                      0.5L,  0.7L,   0.9L,   0.975L, 0.999L};
 
 TEST(Identities, NormalQuantileInvertsTheDistribution) {
     for (long double p : kProbabilities) {
         // AS 241 to 1e-16 relative; Hart's approximation to 2e-16 absolute,
         // and in the far tail to about 1e-8 relative (2e-11 at p = 1e-6).
-        EXPECT_NEAR(ProbNormal(QuantilNormal(p)), p, std::fmax(2e-16L, 1e-8L * p)) << static_cast<double>(p);
+        EXPECT_NEAR(ProbNormal(QuantilNormal(p)), p, std::fmax(2e-16L, 1e-8L * p))
+            << static_cast<double>(p);
     }
 }
 
@@ -74,7 +76,8 @@ TEST(Identities, FComplementAndQuantile) {
                 // more step: ProbF at the answer matches p to about 1e-6
                 // (7e-7 at the median of F(2, 2)), inside ProbF's own 1e-5.
                 const long double q = QuantilF(a, b, p);
-                EXPECT_NEAR(ProbF(a, b, q), p, 2e-6L) << a << "," << b << " " << static_cast<double>(p);
+                EXPECT_NEAR(ProbF(a, b, q), p, 2e-6L)
+                    << a << "," << b << " " << static_cast<double>(p);
                 EXPECT_NEAR(QuantilF(a, b, p) * QuantilF(b, a, 1 - p), 1.0L, 5e-6L);
             }
         }
@@ -84,7 +87,8 @@ TEST(Identities, FComplementAndQuantile) {
 TEST(Identities, FNormalApproximationForLargeDf) {
     // Peizer-Pratt against the series where callers switch (25000 df).
     for (long double f : {0.95L, 1.0L, 1.02L, 1.05L}) {
-        EXPECT_NEAR(ProbFPP(20000, 25000, f), ProbF(20000, 25000, f), 2e-5L) << static_cast<double>(f);
+        EXPECT_NEAR(ProbFPP(20000, 25000, f), ProbF(20000, 25000, f), 2e-5L)
+            << static_cast<double>(f);
     }
 }
 
@@ -122,7 +126,8 @@ TEST(Identities, PoissonAndBinomialMassFunctions) {
     // Successive differences of the distribution functions are the masses.
     for (long double lambda : {0.5L, 3.0L, 20.0L}) {
         for (int k = 1; k <= 30; ++k) {
-            const long double mass = std::exp(-lambda + k * std::log(lambda) - std::lgamma(k + 1.0L));
+            const long double mass =
+                std::exp(-lambda + k * std::log(lambda) - std::lgamma(k + 1.0L));
             EXPECT_NEAR(ProbPoisson(k, lambda) - ProbPoisson(k - 1, lambda), mass, 1e-13L) << k;
         }
     }
@@ -132,7 +137,8 @@ TEST(Identities, PoissonAndBinomialMassFunctions) {
                 const long double mass = std::exp(std::lgamma(n + 1.0L) - std::lgamma(k + 1.0L) -
                                                   std::lgamma(n - k + 1.0L) + k * std::log(p) +
                                                   (n - k) * std::log1p(-p));
-                EXPECT_NEAR(ProbBinomial(fault, p, n, k) - ProbBinomial(fault, p, n, k - 1), mass, 1e-13L);
+                EXPECT_NEAR(ProbBinomial(fault, p, n, k) - ProbBinomial(fault, p, n, k - 1), mass,
+                            1e-13L);
             }
         }
     }
@@ -167,7 +173,8 @@ TEST(Identities, StudentizedRangeQuantileInvertsItsProbability) {
                 const long double q = QuantilAmplitudeEst(fault, r, v, p);
                 ASSERT_EQ(fault, 0);
                 EXPECT_NEAR(ProbAmplitudeEst(fault, r, v, q), p, 5e-4L)
-                    << static_cast<double>(r) << "," << static_cast<double>(v) << " " << static_cast<double>(p);
+                    << static_cast<double>(r) << "," << static_cast<double>(v) << " "
+                    << static_cast<double>(p);
             }
         }
     }
@@ -177,7 +184,8 @@ TEST(StudentizedRange, AgreesWithHighPrecisionValues) {
     // mpmath values (from SciPy's test data, see the README): cdf rows, 3
     // means and 10 df. AS 190 with v > 7 keeps about 4e-4 (its truncation
     // cut-offs pcutj = 3e-5, pcutk = 1e-4).
-    std::ifstream in(std::string(QUENDA_TEST_DATA_DIR) + "/distributions/studentized_range_mpmath.csv");
+    std::ifstream in(std::string(QUENDA_TEST_DATA_DIR) +
+                     "/distributions/studentized_range_mpmath.csv");
     ASSERT_TRUE(in) << "missing studentized_range_mpmath.csv";
     std::string line;
     std::getline(in, line);

@@ -10,12 +10,12 @@
 namespace quenda {
 
 struct ReferenceRow {
-    int line = 0;              // line in the file, for test names
+    int line = 0; // line in the file, for test names
     std::string function;
     std::array<long double, 3> args{};
     int arity = 0;
     long double expected = 0;
-    std::string text;          // the row as written
+    std::string text; // the row as written
 
     std::string Describe() const { return "line " + std::to_string(line) + ": " + text; }
 };

@@ -52,9 +52,15 @@ const std::map<std::string, Rule>& rules() {
         // Hart's rational approximation is good to about 1e-16 absolute; in the
         // far tail (values below 1e-12) it and West's continued fraction, cut
         // after four terms, keep about 1e-8 relative (8.7e-9 at z = -8).
-        {"ProbNormal", [](const ReferenceRow&) { return Bound{1e-8L, 2e-16L}; }},
+        {"ProbNormal",
+         [](const ReferenceRow&) {
+             return Bound{1e-8L, 2e-16L};
+         }},
         // AS 241 (PPND16): about 1e-16 relative.
-        {"QuantilNormal", [](const ReferenceRow&) { return Bound{1e-15L, 1e-18L}; }},
+        {"QuantilNormal",
+         [](const ReferenceRow&) {
+             return Bound{1e-15L, 1e-18L};
+         }},
         // Closed forms for 1 to 4 df (the 11-digit sqrt(3) of 3 df cancels to
         // first order); Hill's normalizing transformation from 5 df on is
         // good to below 1e-6 absolute (1.7e-7 at 5 df).
@@ -92,53 +98,87 @@ const std::map<std::string, Rule>& rules() {
         // at 2 for 4 df (1.6e-6 off): 1.3e-5 relative at 3 df, 8e-6 at 1 df.
         // Beyond, the iteration and the incomplete gamma stop at 5e-7.
         {"QuantilQui",
-         [](const ReferenceRow& r) { return r.args[0] <= 4 ? Bound{2e-5L, 0} : Bound{1e-6L, 0}; }},
+         [](const ReferenceRow& r) {
+             return r.args[0] <= 4 ? Bound{2e-5L, 0} : Bound{1e-6L, 0};
+         }},
         // Below 11 df the gamma series stops at 5e-7 relative with Stirling's
         // series for Gamma(df/2 + 2); from 11 df on, Peizer and Pratt's normal
         // approximation is good to about 5e-5 (4.5e-5 at 11 df).
         {"ProbQuiPP",
-         [](const ReferenceRow& r) { return r.args[1] < 11 ? Bound{0, 1e-6L} : Bound{0, 5e-5L}; }},
+         [](const ReferenceRow& r) {
+             return r.args[1] < 11 ? Bound{0, 1e-6L} : Bound{0, 5e-5L};
+         }},
         // Mixtures summed to 1e-19 of terms whose log-gamma factors carry the
         // Lanczos error (about 5e-13 relative, see LnGamma).
-        {"ProbQuiNC", [](const ReferenceRow&) { return Bound{1e-12L, 1e-15L}; }},
+        {"ProbQuiNC",
+         [](const ReferenceRow&) {
+             return Bound{1e-12L, 1e-15L};
+         }},
         // As above; for t < 0 the value is 1 minus the reflected sum, so the
         // error is absolute.
-        {"ProbTNC", [](const ReferenceRow&) { return Bound{0, 1e-12L}; }},
+        {"ProbTNC",
+         [](const ReferenceRow&) {
+             return Bound{0, 1e-12L};
+         }},
         // ProbTNC's 1e-12 divided by the density, which is near 1e-5 at
         // p = 0.99999: 4e-9 relative there.
-        {"QuantilTNC", [](const ReferenceRow&) { return Bound{1e-8L, 1e-12L}; }},
+        {"QuantilTNC",
+         [](const ReferenceRow&) {
+             return Bound{1e-8L, 1e-12L};
+         }},
         // AS 190 truncates the quadrature at pcutj, pcutk: 3e-7 and 1e-5 for
         // v <= 7 (1.2e-4 observed at 2 df), 3e-5 and 1e-4 above (3.6e-4).
         // The table has at most 20 means at v <= 7; with many more means and
         // one or two df the quadrature itself is coarser (up to 3.4e-3 at
         // r = 100, v = 2: see identities_test.cpp).
         {"ProbAmplitudeEst",
-         [](const ReferenceRow& r) { return r.args[1] <= 7 ? Bound{0, 2e-4L} : Bound{0, 4e-4L}; }},
+         [](const ReferenceRow& r) {
+             return r.args[1] <= 7 ? Bound{0, 2e-4L} : Bound{0, 4e-4L};
+         }},
         // The quadrature's error plus the search's stop (the error at its
         // last point below 5e-4), divided by the density: 5.8e-4 relative at
         // p = 0.95 (3.879 for the exact 3.8768 at r = 3, v = 10) and up to
         // 3.2e-3 at p = 0.99 (5.0638 for 5.0476 at r = 5, v = 30).
         {"QuantilAmplitudeEst",
-         [](const ReferenceRow& r) { return r.args[2] < 0.985L ? Bound{1e-3L, 0} : Bound{3.5e-3L, 0}; }},
+         [](const ReferenceRow& r) {
+             return r.args[2] < 0.985L ? Bound{1e-3L, 0} : Bound{3.5e-3L, 0};
+         }},
         // Lanczos, g = 7 with nine double-precision coefficients: the constant
         // term is 1 - 4.8e-13, so ln Gamma runs up to 4.8e-13 low for large x.
-        {"LnGamma", [](const ReferenceRow&) { return Bound{0, 1e-12L}; }},
+        {"LnGamma",
+         [](const ReferenceRow&) {
+             return Bound{0, 1e-12L};
+         }},
         // AS 239 to 1e-14 with the Lanczos log-gamma (5e-13 relative); above
         // a = 5000 the Wilson-Hilferty normal approximation, good to about
         // 1e-6 (7.8e-7 at a = 6000).
         {"IncGammaP",
-         [](const ReferenceRow& r) { return r.args[0] > 5000 ? Bound{0, 1e-6L} : Bound{1e-12L, 1e-18L}; }},
+         [](const ReferenceRow& r) {
+             return r.args[0] > 5000 ? Bound{0, 1e-6L} : Bound{1e-12L, 1e-18L};
+         }},
         // 1 - P(k + 1, lambda): the Lanczos 5e-13 relative, and only absolute
         // accuracy in the upper part.
-        {"ProbPoisson", [](const ReferenceRow&) { return Bound{1e-12L, 1e-15L}; }},
+        {"ProbPoisson",
+         [](const ReferenceRow&) {
+             return Bound{1e-12L, 1e-15L};
+         }},
         // The bracket search ends within 5e-19 of p; the gamma probability
         // itself carries the Lanczos 5e-13.
-        {"QuantilGama", [](const ReferenceRow&) { return Bound{1e-12L, 1e-18L}; }},
+        {"QuantilGama",
+         [](const ReferenceRow&) {
+             return Bound{1e-12L, 1e-18L};
+         }},
         // Lentz to 3e-17 on a prefactor with the Lanczos 5e-13.
-        {"IncBeta", [](const ReferenceRow&) { return Bound{1e-12L, 1e-16L}; }},
+        {"IncBeta",
+         [](const ReferenceRow&) {
+             return Bound{1e-12L, 1e-16L};
+         }},
         // 1 - I_p(k + 1, n - k): relative 5e-13 (Lanczos) and, in the far lower
         // tail, only absolute accuracy (the complement of a value near 1).
-        {"ProbBinomial", [](const ReferenceRow&) { return Bound{1e-12L, 1e-15L}; }},
+        {"ProbBinomial",
+         [](const ReferenceRow&) {
+             return Bound{1e-12L, 1e-15L};
+         }},
     };
     return table;
 }
@@ -172,7 +212,8 @@ TEST_P(ReferenceTable, WithinTheAlgorithmsAccuracy) {
     }
     const long double err = std::fabs(got - row.expected);
     EXPECT_LE(err, allowed) << row.Describe() << " got " << static_cast<double>(got) << " error "
-                            << static_cast<double>(err) << " allowed " << static_cast<double>(allowed);
+                            << static_cast<double>(err) << " allowed "
+                            << static_cast<double>(allowed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distributions, ReferenceTable, ::testing::ValuesIn(LoadReferenceRows()),
@@ -184,9 +225,12 @@ TEST(ReferenceTableFile, CoversEveryFunctionWithABound) {
     const auto rows = LoadReferenceRows();
     ASSERT_FALSE(rows.empty());
     std::map<std::string, int> seen;
-    for (const auto& r : rows) ++seen[r.function];
-    for (const auto& [name, rule] : rules()) EXPECT_GT(seen[name], 0) << name;
-    for (const auto& [name, n] : seen) EXPECT_TRUE(rules().count(name)) << name;
+    for (const auto& r : rows)
+        ++seen[r.function];
+    for (const auto& [name, rule] : rules())
+        EXPECT_GT(seen[name], 0) << name;
+    for (const auto& [name, n] : seen)
+        EXPECT_TRUE(rules().count(name)) << name;
 }
 
 } // namespace

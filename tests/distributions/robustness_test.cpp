@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,14 +21,16 @@ namespace {
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
-const std::vector<long double> kReals = {kNaN, kInf, -kInf, 0.0L, -1.0L, 0.5L, 3.0L, 1e300L, -1e300L, 1e-300L};
+const std::vector<long double> kReals = {kNaN, kInf, -kInf,  0.0L,    -1.0L,
+                                         0.5L, 3.0L, 1e300L, -1e300L, 1e-300L};
 const std::vector<long double> kInts = {INT_MIN, -1, 0, 1, 3, INT_MAX};
 
 // Functions whose numeric results are probabilities of a distribution
 // function (the raw variants are excluded: they skip the guards on purpose).
 bool isProbability(std::string_view name) {
-    for (std::string_view n : {"ProbNormal", "ProbT", "ProbF", "ProbFPP", "ProbQuiPP", "ProbQuiNC", "IncGammaP",
-                               "ProbGamaEscala", "ProbPoisson", "IncBeta", "ProbBinomial", "ProbTNC"})
+    for (std::string_view n :
+         {"ProbNormal", "ProbT", "ProbF", "ProbFPP", "ProbQuiPP", "ProbQuiNC", "IncGammaP",
+          "ProbGamaEscala", "ProbPoisson", "IncBeta", "ProbBinomial", "ProbTNC"})
         if (n == name) return true;
     return false;
 }
@@ -50,11 +52,13 @@ TEST(Robustness, HostileArgumentsNeverCrashOrHang) {
         const int n = entry.arity;
         std::vector<const std::vector<long double>*> sets;
         for (int i = 0; i < n; ++i)
-            sets.push_back(entry.kinds[static_cast<size_t>(i)] == ArgKind::Integer ? &kInts : &kReals);
+            sets.push_back(entry.kinds[static_cast<size_t>(i)] == ArgKind::Integer ? &kInts
+                                                                                   : &kReals);
         std::vector<size_t> idx(static_cast<size_t>(n), 0);
         for (;;) {
             long double args[3] = {0, 0, 0};
-            for (int i = 0; i < n; ++i) args[i] = (*sets[static_cast<size_t>(i)])[idx[static_cast<size_t>(i)]];
+            for (int i = 0; i < n; ++i)
+                args[i] = (*sets[static_cast<size_t>(i)])[idx[static_cast<size_t>(i)]];
             int fault = 0;
             const long double v = entry.evaluate(args, fault);
             if (!entry.hasFault) {

@@ -15,10 +15,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
 #include <functional>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace quenda {
 namespace {
@@ -41,8 +41,10 @@ class Checker {
 public:
     explicit Checker(std::string name) : name_(std::move(name)) {}
     ~Checker() { EXPECT_EQ(failures_, 0) << name_ << ": worst case " << worst_; }
-    void check(long double got, long double expected, long double rel, long double abs, const std::string& args) {
-        const long double allowed = std::fmax(abs, std::fmax(rel, kDoubleUlps) * std::fabs(expected));
+    void check(long double got, long double expected, long double rel, long double abs,
+               const std::string& args) {
+        const long double allowed =
+            std::fmax(abs, std::fmax(rel, kDoubleUlps) * std::fabs(expected));
         const long double err = std::fabs(got - expected);
         if (!(err <= allowed)) {
             ++failures_;
@@ -63,7 +65,8 @@ private:
 
 std::string args(std::initializer_list<double> a) {
     std::string s = "(";
-    for (double v : a) s += std::to_string(v) + ",";
+    for (double v : a)
+        s += std::to_string(v) + ",";
     s.back() = ')';
     return s;
 }
@@ -88,7 +91,8 @@ TEST(RmathOracle, StudentT) {
         const int df = g.integer(1, 300);
         const double t = g.uniform(-12, 12);
         // Closed forms to 4 df; Hill's transformation below 1e-6 absolute.
-        cdf.check(ProbT(df, t), pt(t, df, 1, 0), 0, df <= 4 ? 1e-15L : 1e-6L, args({double(df), t}));
+        cdf.check(ProbT(df, t), pt(t, df, 1, 0), 0, df <= 4 ? 1e-15L : 1e-6L,
+                  args({double(df), t}));
         const int n = g.integer(10, 2000);
         const double p = g.uniform(1e-3, 1 - 1e-3);
         // Hill's inverse from 10 df: below 1e-5 relative.
@@ -112,7 +116,8 @@ TEST(RmathOracle, F) {
         // (its Stirling ln B, 2.2e-5 at 3 df) carries over: 1e-4.
         const double t = g.logUniform(1e-7, 1e-2);
         const double tail = g.integer(0, 1) ? t : 1 - t;
-        inv.check(QuantilF(a, b, tail), qf(tail, a, b, 1, 0), 1e-4L, 0, args({double(a), double(b), tail}));
+        inv.check(QuantilF(a, b, tail), qf(tail, a, b, 1, 0), 1e-4L, 0,
+                  args({double(a), double(b), tail}));
     }
 }
 
@@ -132,7 +137,8 @@ TEST(RmathOracle, ChiSquare) {
 
 TEST(RmathOracle, GammaBetaAndDiscrete) {
     Grid g;
-    Checker lg("LnGamma"), gam("IncGammaP"), beta("IncBeta"), pois("ProbPoisson"), bin("ProbBinomial");
+    Checker lg("LnGamma"), gam("IncGammaP"), beta("IncBeta"), pois("ProbPoisson"),
+        bin("ProbBinomial");
     for (int i = 0; i < kPoints; ++i) {
         int fault = 0;
         const double x = g.logUniform(1e-6, 1e6);
@@ -147,7 +153,8 @@ TEST(RmathOracle, GammaBetaAndDiscrete) {
         const double lambda = g.logUniform(0.01, 3000);
         const int k = static_cast<int>(lambda * g.uniform(0, 2));
         // 1 - P(k + 1, lambda): relative 1e-12, absolute in the upper part.
-        pois.check(ProbPoisson(k, lambda), ppois(k, lambda, 1, 0), 1e-12L, 1e-15L, args({double(k), lambda}));
+        pois.check(ProbPoisson(k, lambda), ppois(k, lambda, 1, 0), 1e-12L, 1e-15L,
+                   args({double(k), lambda}));
         const int n = g.integer(1, 3000), j = g.integer(0, n);
         const double pr = g.uniform(0.001, 0.999);
         bin.check(ProbBinomial(fault, pr, n, j), pbinom(j, n, pr, 1, 0), 1e-12L, 1e-15L,
@@ -169,9 +176,11 @@ TEST(RmathOracle, Noncentral) {
         // Mixture sums; R's pnt stops at 1e-12 itself.
         tnc.check(ProbTNC(delta, df, t), pnt(t, df, delta, 1, 0), 0, 1e-11L, args({delta, df, t}));
         int fault = 0;
-        const double lambda = g.uniform(0, 60), v = g.logUniform(0.5, 60), x = g.logUniform(0.05, 200);
+        const double lambda = g.uniform(0, 60), v = g.logUniform(0.5, 60),
+                     x = g.logUniform(0.05, 200);
         // R's pnchisq keeps about 1e-12 absolute.
-        chinc.check(ProbQuiNC(fault, lambda, v, x), pnchisq(x, v, lambda, 1, 0), 0, 1e-11L, args({lambda, v, x}));
+        chinc.check(ProbQuiNC(fault, lambda, v, x), pnchisq(x, v, lambda, 1, 0), 0, 1e-11L,
+                    args({lambda, v, x}));
     }
     std::fflush(stdout);
     if (savedStdout >= 0) dup2(savedStdout, 1);

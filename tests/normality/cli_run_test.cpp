@@ -45,17 +45,21 @@ TEST(ShapiroWilkCli, ThreeTools) {
     run = RunJson(dir, R"({"analysis": "shapiro-wilk", "tool": "coefficients", "n": 4})");
     ASSERT_EQ(run.status, 0) << run.err;
     // R: Royston's formulas give a(1) = 0.687264285908471, a(2) = 0.16633641006923106.
-    EXPECT_NE(run.out.find("           1        0.687264286\r\n           2        0.166336410\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        run.out.find("           1        0.687264286\r\n           2        0.166336410\r\n"),
+        std::string::npos);
 
-    run = RunJson(dir, R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 50, "w": 0.97721097881118968})");
+    run = RunJson(
+        dir,
+        R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 50, "w": 0.97721097881118968})");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("       50 0.9772109788112 0.4412570\r\n"), std::string::npos);
 
     // Messages of the analysis go to standard error.
     std::ostringstream messages;
     auto* old = std::cerr.rdbuf(messages.rdbuf());
-    run = RunJson(dir, R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 6000, "w": 0.999})");
+    run = RunJson(dir,
+                  R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 6000, "w": 0.999})");
     std::cerr.rdbuf(old);
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(messages.str(), std::string(kSwilkLargeNMessage) + "\n");
@@ -67,13 +71,19 @@ TEST(ShapiroWilkCli, BadInput) {
         const char* json;
         const char* message;
     } cases[] = {
-        {R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 10, "w": 1.5})", kSwilkWOutOfRange},
-        {R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 10})", "\"w\" deve ser um número"},
-        {R"({"analysis": "shapiro-wilk", "tool": "coefficients", "n": 2.5})", "\"n\" deve ser um número inteiro"},
-        {R"({"analysis": "shapiro-wilk", "tool": "coefficients", "n": 2000000})", kSwilkCoefficientNTooLarge},
-        {R"({"analysis": "shapiro-wilk", "tool": "coefficients", "n": 10, "w": 1})", "chave desconhecida \"w\""},
+        {R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 10, "w": 1.5})",
+         kSwilkWOutOfRange},
+        {R"({"analysis": "shapiro-wilk", "tool": "probability", "n": 10})",
+         "\"w\" deve ser um número"},
+        {R"({"analysis": "shapiro-wilk", "tool": "coefficients", "n": 2.5})",
+         "\"n\" deve ser um número inteiro"},
+        {R"({"analysis": "shapiro-wilk", "tool": "coefficients", "n": 2000000})",
+         kSwilkCoefficientNTooLarge},
+        {R"({"analysis": "shapiro-wilk", "tool": "coefficients", "n": 10, "w": 1})",
+         "chave desconhecida \"w\""},
         {R"({"analysis": "shapiro-wilk", "tool": "table"})", "\"tool\" deve ser"},
-        {R"({"analysis": "shapiro-wilk", "tool": "sample", "data": "x.fdt", "variables": []})", "\"variables\""},
+        {R"({"analysis": "shapiro-wilk", "tool": "sample", "data": "x.fdt", "variables": []})",
+         "\"variables\""},
     };
     for (const auto& c : cases) {
         const CliRun run = RunJson(dir, c.json);

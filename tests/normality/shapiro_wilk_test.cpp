@@ -119,8 +119,9 @@ TEST(SwilkTools, CoefficientTableForThree) {
 }
 
 TEST(SwilkTools, CoefficientCommandStopsOnCancelOrBadText) {
-    for (std::optional<std::string> answer : {std::optional<std::string>{}, std::optional<std::string>{"abc"},
-                                              std::optional<std::string>{"4.5"}}) {
+    for (std::optional<std::string> answer :
+         {std::optional<std::string>{}, std::optional<std::string>{"abc"},
+          std::optional<std::string>{"4.5"}}) {
         ScriptedPrompter prompter;
         prompter.texts.push_back(answer);
         EXPECT_FALSE(SwilkCoefficientsCommand(prompter));
@@ -173,7 +174,8 @@ TEST(SwilkTools, ProbabilityCommand) {
             ASSERT_TRUE(text) << c.n << " " << c.w;
             const std::string head =
                 "Probabilidades do teste Wde Shapiro-Wilk e seu valor de significância. \r\n"
-                "Algoritmo usado: AS R94. T. Applied Statistic - Serie C (1995) vol.44, n4.\r\n\r\n\r\n\r\n"
+                "Algoritmo usado: AS R94. T. Applied Statistic - Serie C (1995) vol.44, "
+                "n4.\r\n\r\n\r\n\r\n"
                 "        n               W      Pr<W\r\n";
             EXPECT_EQ(*text, head + c.line);
         } else {
@@ -204,7 +206,7 @@ TEST(SwilkTools, ProbabilityMatchesTheTestOfASample) {
 
 TEST(SwilkTools, SampleReportOfATable) {
     const std::string longName = "ProdutividadeDeGraosEmKgPorHaNoEnsaio"; // 37 characters
-    const std::string name30 = "Produtividade_de_graos_em_kg_h";           // exactly 30
+    const std::string name30 = "Produtividade_de_graos_em_kg_h";          // exactly 30
     DataTable t({{"Trat", FieldType::Text, 30},
                  {longName, FieldType::Numeric, 0},
                  {"Curta", FieldType::Numeric, 0},
@@ -235,9 +237,10 @@ TEST(SwilkTools, SampleReportOfATable) {
     ASSERT_EQ(text.substr(0, head.size()), head);
     // Long names are cut to 30 characters, shorter ones padded to 31, a name
     // of exactly 30 characters is kept as it is.
-    const std::string firstLine = text.substr(head.size(), text.find("\r\n", head.size()) - head.size());
-    EXPECT_EQ(firstLine, "ProdutividadeDeGraosEmKgPorHaN       12 " + std::string("0.9278659018940") +
-                             " " + "0.3580403");
+    const std::string firstLine =
+        text.substr(head.size(), text.find("\r\n", head.size()) - head.size());
+    EXPECT_EQ(firstLine, "ProdutividadeDeGraosEmKgPorHaN       12 " +
+                             std::string("0.9278659018940") + " " + "0.3580403");
     EXPECT_NE(text.find("Curta                                  2 1.0000000000000 1.0000000\r\n"),
               std::string::npos);
     EXPECT_NE(text.find(name30 + "       11 "), std::string::npos);

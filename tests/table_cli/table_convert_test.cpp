@@ -19,7 +19,8 @@ TEST(TableConvert, ChainThroughEveryFormatLosesNothing) {
     testing_util::TempDir dir;
     const DataTable start = testing_util::HazardTable();
     SaveTableFile(start, dir.File("a.fdt"));
-    const char* chain[] = {"a.fdt", "b.csv", "c.ods", "d.xlsx", "e.fdt", "f.xlsx", "g.csv", "h.ods", "i.fdt"};
+    const char* chain[] = {"a.fdt",  "b.csv", "c.ods", "d.xlsx", "e.fdt",
+                           "f.xlsx", "g.csv", "h.ods", "i.fdt"};
     for (size_t i = 0; i + 1 < std::size(chain); ++i) {
         std::ostringstream out, err;
         ASSERT_EQ(cli::TableConvert(dir.File(chain[i]), dir.File(chain[i + 1]), out, err), 0)
@@ -32,7 +33,9 @@ TEST(TableConvert, ChainThroughEveryFormatLosesNothing) {
 TEST(TableConvert, FromXls) {
     testing_util::TempDir dir;
     std::ostringstream out, err;
-    ASSERT_EQ(cli::TableConvert(testing_util::ExchangeData("xls/field_book.xls"), dir.File("x.ods"), out, err), 0);
+    ASSERT_EQ(cli::TableConvert(testing_util::ExchangeData("xls/field_book.xls"), dir.File("x.ods"),
+                                out, err),
+              0);
     EXPECT_EQ(out.str(), "3 registro(s) gravado(s) em " + dir.File("x.ods") + "\n");
     EXPECT_EQ(Dump(ReadTableByExtension(dir.File("x.ods"))),
               Dump(ReadTableByExtension(testing_util::ExchangeData("xls/field_book.xls"))));
