@@ -8,7 +8,7 @@
 //     asks only for the visible cells).
 // Runs offscreen; no display is needed.
 #include "app/data/data_grid.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/report_window.h"
 #include "core/prompter.h"
 #include "core/random.h"

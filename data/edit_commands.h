@@ -48,7 +48,7 @@ struct CommandOutcome {
 // Applies an outcome: the edit, the file-name rule of imports, the save that
 // follows structural changes (only when the table has a file; an error shows
 // "Erro ao salvar tabela: ..."), then the messages. The desktop data window
-// takes the same steps in app/data/graph_form.cpp, with the edit pushed on
+// takes the same steps in app/data/data_window.cpp, with the edit pushed on
 // its undo stack.
 void ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter);
 

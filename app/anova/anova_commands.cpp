@@ -4,7 +4,7 @@
 #include "anova/anova_run.h"
 #include "app/anova/anova_dialogs.h"
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/report_window.h"
 
 #include <QApplication>

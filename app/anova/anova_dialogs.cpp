@@ -3,7 +3,7 @@
 
 #include "anova/option_registry.h"
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/dialog_kit.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "app/app_context.h"
 #include "app/bootstrap/mcp_main.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 
 namespace quenda {
 

@@ -2,7 +2,7 @@
 #include "app/bootstrap/mcp_main.h"
 
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/dialog_kit.h"
 #include "app/normality/sw01_dialog.h"
 #include "app/report/report_window.h"

@@ -3,8 +3,8 @@
 
 #include "app/data/data_grid.h"
 #include "app/data/data_table_model.h"
+#include "app/data/data_window.h"
 #include "app/data/field_dialogs.h"
-#include "app/data/graph_form.h"
 #include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 

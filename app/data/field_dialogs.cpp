@@ -2,7 +2,7 @@
 #include "app/data/field_dialogs.h"
 
 #include "app/data/data_exchange_actions.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 

@@ -2,7 +2,7 @@
 #include "app/inference/inference_dialogs.h"
 
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/dialog_kit.h"
 #include "app/report/report_window.h"
 #include "core/text.h"

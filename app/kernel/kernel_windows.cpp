@@ -2,7 +2,7 @@
 #include "app/kernel/kernel_windows.h"
 
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/dialog_kit.h"
 #include "app/report/relat_window.h"
 #include "core/random.h"

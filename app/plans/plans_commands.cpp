@@ -2,7 +2,7 @@
 #include "app/plans/plans_commands.h"
 
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/plans/plan_dialogs.h"
 #include "app/report/report_window.h"
 #include "data/table_file.h"

@@ -4,7 +4,7 @@
 #include "app/anova/anova_commands.h"
 #include "app/bootstrap/bootstrap_commands.h"
 #include "app/calculators/calculator_commands.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/descriptive/descriptive_commands.h"
 #include "app/dialog_kit.h"
 #include "app/inference/inference_commands.h"

@@ -7,7 +7,7 @@
 #include "anova/anova_run.h"
 #include "app/anova/anova_commands.h"
 #include "app/anova/anova_dialogs.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 #include "data/data_table.h"

@@ -7,7 +7,7 @@
 // dialog.
 #include "app/bootstrap/bootstrap_commands.h"
 #include "app/bootstrap/mcp_main.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 #include "tests/common/golden_text.h"

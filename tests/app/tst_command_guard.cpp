@@ -5,7 +5,7 @@
 // unsaved table and its report windows go on as they were. Runs under the
 // application's own QApplication, whose event guard catches what a dialog's
 // button throws.
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 #include "app/shell/quenda_application.h"

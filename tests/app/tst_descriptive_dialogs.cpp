@@ -7,7 +7,7 @@
 // window. Modal dialogs are driven from timers that wait for them to open;
 // messages and file choices come from a ScriptedPrompter.
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/descriptive/descriptive_commands.h"
 #include "app/descriptive/descriptive_dialogs.h"
 #include "app/descriptive/histogram_window.h"

@@ -8,7 +8,7 @@
 // report window keeps its text and its name after a failed open, save or
 // PDF export.
 #include "app/data/data_table_model.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/report_window.h"
 #include "core/prompter.h"
 #include "data/table_file.h"

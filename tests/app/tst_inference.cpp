@@ -5,7 +5,7 @@
 // window's text compared byte for byte with the golden reports that
 // quenda-cli run prints (tests/data/inference/golden); the messages of
 // invalid input; the question about unsaved edits before the table is closed.
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/inference/inference_dialogs.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"

@@ -7,7 +7,7 @@
 // from timers that wait for them to open; messages and files come from a
 // ScriptedPrompter.
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/kernel/kernel_commands.h"
 #include "app/kernel/kernel_windows.h"
 #include "app/report/relat_window.h"

@@ -2,7 +2,7 @@
 //
 // The main window: its caption and menu, the numbering of the analysis report
 // windows, the decoration chart, the about box and the help file.
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/relat_window.h"
 #include "app/report/report_window.h"
 #include "app/shell/about_quenda.h"

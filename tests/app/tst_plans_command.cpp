@@ -4,7 +4,7 @@
 // the block and lattice plans, the plan saved and opened in the data window,
 // a report window holding byte for byte what quenda-cli run prints for the
 // same plan, and the user's table left alone when the save is cancelled.
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/plans/plan_dialogs.h"
 #include "app/plans/plans_commands.h"
 #include "app/report/report_window.h"

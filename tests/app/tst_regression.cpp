@@ -5,7 +5,7 @@
 // report in the window is byte for byte the golden report that quenda-cli
 // gives for the same run (tests/data/regression/golden).
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/regression/regression_commands.h"
 #include "app/regression/regression_dialogs.h"
 #include "app/report/report_window.h"

@@ -3,7 +3,7 @@
 // The "Shapiro &Wilk" menu commands, offscreen: the test of chosen columns
 // (the dialog opens a table as it is shown), the coefficient table and the
 // probability of a W, each shown in the main report window modally.
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/normality/normality_commands.h"
 #include "app/normality/sw01_dialog.h"
 #include "app/report/report_window.h"

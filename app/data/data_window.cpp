@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 
 #include "app/data/data_exchange_actions.h"
 #include "app/data/data_grid.h"

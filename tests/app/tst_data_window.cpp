@@ -5,7 +5,7 @@
 // stack; the Enter-key rule; the colour of the selected column.
 #include "app/data/data_grid.h"
 #include "app/data/data_table_model.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "core/prompter.h"
 #include "data/table_file.h"
 #include "tests/common/data_window_fixtures.h"
@@ -44,7 +44,7 @@ int CountLog(const ScriptedPrompter& p, const std::string& text) {
 
 } // namespace
 
-class TestGraphForm : public QObject {
+class TestDataWindow : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -78,11 +78,11 @@ private:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 };
 
-void TestGraphForm::init() {
+void TestDataWindow::init() {
     QVERIFY(dir_.isValid());
 }
 
-void TestGraphForm::createWithCancelledNamesGivesVarN() {
+void TestDataWindow::createWithCancelledNamesGivesVarN() {
     ScriptedPrompter p;
     TGraphForm form(p);
     const QString file = Path(QStringLiteral("nova"));
@@ -115,7 +115,7 @@ void TestGraphForm::createWithCancelledNamesGivesVarN() {
     QCOMPARE(form.Model().rowCount(), 1);
 }
 
-void TestGraphForm::createRefusesOperatorCharacters() {
+void TestDataWindow::createRefusesOperatorCharacters() {
     ScriptedPrompter p;
     TGraphForm form(p);
     p.files = {Choose(Path(QStringLiteral("ops.fdt")))};
@@ -131,7 +131,7 @@ void TestGraphForm::createRefusesOperatorCharacters() {
     QCOMPARE(CountLog(p, "Campo 2: Nome da variável:"), 1);
 }
 
-void TestGraphForm::createAsksBeforeReplacingAFile() {
+void TestDataWindow::createAsksBeforeReplacingAFile() {
     // Creating a table writes its (empty) file at once: choosing the name of
     // an existing data file must not wipe it out without a question.
     RecordingPrompter p;
@@ -141,7 +141,7 @@ void TestGraphForm::createAsksBeforeReplacingAFile() {
     QVERIFY(p.lastSave.confirmOverwrite);
 }
 
-void TestGraphForm::createAsksAgainForABadFieldCount() {
+void TestDataWindow::createAsksAgainForABadFieldCount() {
     ScriptedPrompter p;
     TGraphForm form(p);
     p.files = {Choose(Path(QStringLiteral("conta.fdt")))};
@@ -162,7 +162,7 @@ void TestGraphForm::createAsksAgainForABadFieldCount() {
                 .startsWith(QStringLiteral("Erro ao criar tabela: ")));
 }
 
-void TestGraphForm::cancelledCreationKeepsTheOpenTableAndItsFile() {
+void TestDataWindow::cancelledCreationKeepsTheOpenTableAndItsFile() {
     ScriptedPrompter p;
     TGraphForm form(p);
     const QString old = Path(QStringLiteral("antiga.fdt"));
@@ -178,7 +178,7 @@ void TestGraphForm::cancelledCreationKeepsTheOpenTableAndItsFile() {
     QVERIFY(!QFile::exists(Path(QStringLiteral("outra.fdt"))));
 }
 
-void TestGraphForm::loadingPlainTextFails() {
+void TestDataWindow::loadingPlainTextFails() {
     const QString txt = Path(QStringLiteral("dados.txt"));
     QFile f(txt);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -195,7 +195,7 @@ void TestGraphForm::loadingPlainTextFails() {
         QStringLiteral("\nVerifique se o arquivo é válido e não contém acentos no caminho.")));
 }
 
-void TestGraphForm::loadTableOpensAndRemembersTheFolder() {
+void TestDataWindow::loadTableOpensAndRemembersTheFolder() {
     const QString path = Path(QStringLiteral("amostra.fdt"));
     SaveTableFile(SampleTable(), path.toStdString());
     ScriptedPrompter p;
@@ -211,7 +211,7 @@ void TestGraphForm::loadTableOpensAndRemembersTheFolder() {
     QVERIFY(p.Messages().empty());
 }
 
-void TestGraphForm::fecharCancelKeepsTheTable() {
+void TestDataWindow::fecharCancelKeepsTheTable() {
     const QString path = Path(QStringLiteral("fechar.fdt"));
     SaveTableFile(SampleTable(), path.toStdString());
     ScriptedPrompter p;
@@ -226,7 +226,7 @@ void TestGraphForm::fecharCancelKeepsTheTable() {
     QCOMPARE(p.log.at(0).buttons, Buttons::YesNoCancel);
 }
 
-void TestGraphForm::fecharYesSavesAndNoDiscards() {
+void TestDataWindow::fecharYesSavesAndNoDiscards() {
     const QString path = Path(QStringLiteral("salvar.fdt"));
     SaveTableFile(SampleTable(), path.toStdString());
     ScriptedPrompter p;
@@ -248,7 +248,7 @@ void TestGraphForm::fecharYesSavesAndNoDiscards() {
     QCOMPARE(LoadTableFile(path.toStdString()).Number(0, 0), 99.0);
 }
 
-void TestGraphForm::abrirAsksBeforeDroppingEdits() {
+void TestDataWindow::abrirAsksBeforeDroppingEdits() {
     const QString path = Path(QStringLiteral("abrir.fdt"));
     SaveTableFile(SampleTable(), path.toStdString());
     ScriptedPrompter p;
@@ -272,7 +272,7 @@ void TestGraphForm::abrirAsksBeforeDroppingEdits() {
     QCOMPARE(p.log.size(), size_t(1));
 }
 
-void TestGraphForm::closeWithPromptOnlyAsksWhenModified() {
+void TestDataWindow::closeWithPromptOnlyAsksWhenModified() {
     const QString path = Path(QStringLiteral("analise.fdt"));
     SaveTableFile(SampleTable(), path.toStdString());
     ScriptedPrompter p;
@@ -303,7 +303,7 @@ void TestGraphForm::closeWithPromptOnlyAsksWhenModified() {
     QVERIFY(LoadTableFile(fresh.toStdString()) == SampleTable());
 }
 
-void TestGraphForm::salvarComoTypesFieldsFromTheCurrentRecord() {
+void TestDataWindow::salvarComoTypesFieldsFromTheCurrentRecord() {
     DataTable t({{"n", FieldType::Numeric, 0}, {"t", FieldType::Text, 30}});
     t.AppendRecord();
     t.SetNumber(0, 0, 1.5);
@@ -345,7 +345,7 @@ void TestGraphForm::salvarComoTypesFieldsFromTheCurrentRecord() {
     QVERIFY(*form.Table1() == t);
 }
 
-void TestGraphForm::deletarAsksThenDeletes() {
+void TestDataWindow::deletarAsksThenDeletes() {
     const QString victim = Path(QStringLiteral("apagar.fdt"));
     SaveTableFile(SampleTable(), victim.toStdString());
     ScriptedPrompter p;
@@ -363,7 +363,7 @@ void TestGraphForm::deletarAsksThenDeletes() {
     QVERIFY(!QFile::exists(victim));
 }
 
-void TestGraphForm::editsGoThroughTheUndoStack() {
+void TestDataWindow::editsGoThroughTheUndoStack() {
     const QString path = Path(QStringLiteral("undo.fdt"));
     SaveTableFile(SampleTable(), path.toStdString());
     ScriptedPrompter p;
@@ -391,7 +391,7 @@ void TestGraphForm::editsGoThroughTheUndoStack() {
     QCOMPARE(form.Table1()->Number(1, 0), 11.5);
 }
 
-void TestGraphForm::modelDisplayAndInput_data() {
+void TestDataWindow::modelDisplayAndInput_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("empty");
@@ -419,7 +419,7 @@ void TestGraphForm::modelDisplayAndInput_data() {
                             << QStringLiteral("10,50");
 }
 
-void TestGraphForm::modelDisplayAndInput() {
+void TestDataWindow::modelDisplayAndInput() {
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     QFETCH(bool, empty);
@@ -443,7 +443,7 @@ void TestGraphForm::modelDisplayAndInput() {
              Qt::AlignHCenter | Qt::AlignVCenter);
 }
 
-void TestGraphForm::decimalCommaIsReadInAnyLocale() {
+void TestDataWindow::decimalCommaIsReadInAnyLocale() {
     DataTable t = SampleTable();
     DataTableModel m;
     m.SetLocale(QLocale::c());
@@ -456,7 +456,7 @@ void TestGraphForm::decimalCommaIsReadInAnyLocale() {
     QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("1,234.50"));
 }
 
-void TestGraphForm::closingAsksOnlyForTypedText() {
+void TestDataWindow::closingAsksOnlyForTypedText() {
     ScriptedPrompter p;
     TGraphForm form(p);
     form.OpenTable(SampleTable(), Path(QStringLiteral("fechar_janela.fdt")));
@@ -496,7 +496,7 @@ void TestGraphForm::closingAsksOnlyForTypedText() {
              std::string("digitado"));
 }
 
-void TestGraphForm::modelPassesTheTester() {
+void TestDataWindow::modelPassesTheTester() {
     DataTable t = SampleTable();
     t.SetNull(1, 0);
     QUndoStack undo;
@@ -528,7 +528,7 @@ void TestGraphForm::modelPassesTheTester() {
     QCOMPARE(m.rowCount(), 0);
 }
 
-void TestGraphForm::enterKeyMovesAndAppends() {
+void TestDataWindow::enterKeyMovesAndAppends() {
     ScriptedPrompter p;
     TGraphForm form(p);
     form.OpenTable(SampleTable(), QString());
@@ -560,7 +560,7 @@ void TestGraphForm::enterKeyMovesAndAppends() {
     QCOMPARE(g.currentIndex(), m.index(0, 1));
 }
 
-void TestGraphForm::rowsCanBeTypedOneAfterTheOther() {
+void TestDataWindow::rowsCanBeTypedOneAfterTheOther() {
     // A new table: the first row is ready for typing; after the last column
     // of a new record, Enter goes straight to the next new record.
     ScriptedPrompter p;
@@ -588,7 +588,7 @@ void TestGraphForm::rowsCanBeTypedOneAfterTheOther() {
     QCOMPARE(form.Table1()->RecordCount(), 3);
 }
 
-void TestGraphForm::typingInTheCellEditor() {
+void TestDataWindow::typingInTheCellEditor() {
     ScriptedPrompter p;
     TGraphForm form(p);
     form.OpenTable(SampleTable(), QString());
@@ -619,7 +619,7 @@ void TestGraphForm::typingInTheCellEditor() {
     QCOMPARE(form.Table1()->Number(0, 0), 10.5);
 }
 
-void TestGraphForm::ctrlDeleteInTheCellEditorDeletesTheRecord() {
+void TestDataWindow::ctrlDeleteInTheCellEditorDeletesTheRecord() {
     // In editing mode a cell editor is nearly always open: the keyboard's
     // record deletion must work from it, asking first.
     ScriptedPrompter p;
@@ -647,7 +647,7 @@ void TestGraphForm::ctrlDeleteInTheCellEditorDeletesTheRecord() {
     QCOMPARE(form.Table1()->Text(1, 1), std::string("T2"));
 }
 
-void TestGraphForm::columnWidthsAndSelectedColumnColour() {
+void TestDataWindow::columnWidthsAndSelectedColumnColour() {
     ScriptedPrompter p;
     TGraphForm form(p);
     DataTable t({{"x", FieldType::Numeric, 0},
@@ -675,5 +675,5 @@ void TestGraphForm::columnWidthsAndSelectedColumnColour() {
             DataGrid::SelectedColumnColor());
 }
 
-QTEST_MAIN(TestGraphForm)
-#include "tst_graph_form.moc"
+QTEST_MAIN(TestDataWindow)
+#include "tst_data_window.moc"
