@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include <clocale>
@@ -77,5 +78,10 @@ int main(int argc, char** argv) {
     // From here on an error in any action ends that action with a box, not the program.
     app.SetPrompter(&window.prompter());
     window.show();
+    // "quenda FILE", as the desktop starts it for a table file or a
+    // spreadsheet: opened into the data window once the window is up.
+    const QString file = quenda::TQuenda1::FileToOpen(QCoreApplication::arguments());
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &window, [&window, file] { window.OpenFileFromDesktop(file); });
     return QApplication::exec();
 }

@@ -52,49 +52,26 @@ std::vector<std::string> FieldNames(const DataTable& t) {
 
 // ------------------------------------------------------------ the document
 
-void ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter) {
-    if (outcome.closeTableAndDeleteFile) {
-        if (!doc.fileName.empty()) {
-            std::error_code ec;
-            std::filesystem::remove(doc.fileName, ec);
-            if (ec) ShowError(prompter, "Erro ao deletar: " + ec.message());
-        }
-        doc = TableDocument{};
-    } else if (outcome.edit) {
-        outcome.edit->Apply(doc.table);
-        doc.open = true;
-        doc.modified = true;
-        if (outcome.edit->DetachesFile()) doc.fileName.clear();
-        if (outcome.edit->SavesTable() && !doc.fileName.empty()) {
-            try {
-                SaveTableFile(doc.table, doc.fileName);
-                doc.modified = false;
-            } catch (const std::exception& e) {
-                ShowError(prompter, std::string("Erro ao salvar tabela: ") + e.what());
-            }
-        }
-    }
-    for (const auto& m : outcome.messages)
-        prompter.Inform(m);
+namespace {
+
+const char* const kCloseQuestion = "Deseja salvar as alterações antes de fechar?";
+
+void WriteTable(const DocumentFrontEnd& frontEnd, const DataTable& table, const std::string& path) {
+    if (frontEnd.write)
+        frontEnd.write(table, path);
+    else
+        SaveTableFile(table, path);
 }
 
-bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir) {
-    if (!doc.open) return false;
-    std::string path = doc.fileName;
-    if (path.empty()) {
-        FileRequest req;
-        req.title = "Salvar tabela";
-        req.filters = {{"Arquivos MemTable (*.fdt)", "*.fdt"}};
-        req.defaultExtension = "fdt";
-        req.startDirectory = startDir;
-        req.confirmOverwrite = true;
-        auto choice = prompter.AskSaveFile(req);
-        if (!choice) return false;
-        path = choice->path;
-        if (std::filesystem::path(path).extension().empty()) path += ".fdt";
-    }
+void TableReplaced(const DocumentFrontEnd& frontEnd) {
+    if (frontEnd.tableReplaced) frontEnd.tableReplaced();
+}
+
+// Writes the table to `path`; the error message on failure.
+bool WriteTo(TableDocument& doc, const std::string& path, Prompter& prompter,
+             const DocumentFrontEnd& frontEnd) {
     try {
-        SaveTableFile(doc.table, path);
+        WriteTable(frontEnd, doc.table, path);
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao salvar tabela: ") + e.what());
         return false;
@@ -104,13 +81,94 @@ bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& sta
     return true;
 }
 
-bool CloseDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir) {
+// The question before a table is closed; true when it may be closed now
+// (answered No, or Yes and saved, or nothing to ask).
+bool MayClose(TableDocument& doc, Prompter& prompter, CloseQuestion when,
+              const DocumentFrontEnd& frontEnd) {
     if (!doc.open) return true;
-    Answer a = prompter.AskYesNoCancel("Deseja salvar as alterações antes de fechar?");
-    if (a == Answer::Cancel) return false;
-    // A save that is cancelled or fails keeps the table open: nothing is lost.
-    if (a == Answer::Yes && !SaveDocument(doc, prompter, startDir)) return false;
+    if (when == CloseQuestion::WhenModified && !doc.modified) return true;
+    switch (prompter.AskYesNoCancel(kCloseQuestion)) {
+    case Answer::Yes:
+        // A save that is cancelled or fails keeps the table open: nothing
+        // is lost.
+        return SaveDocument(doc, prompter, frontEnd);
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool WriteDocument(TableDocument& doc, Prompter& prompter, const DocumentFrontEnd& frontEnd) {
+    if (!doc.open || doc.fileName.empty()) return false;
+    return WriteTo(doc, doc.fileName, prompter, frontEnd);
+}
+
+bool SaveDocument(TableDocument& doc, Prompter& prompter, const DocumentFrontEnd& frontEnd) {
+    if (!doc.open) return false;
+    if (!doc.fileName.empty()) return WriteTo(doc, doc.fileName, prompter, frontEnd);
+    FileRequest req;
+    req.title = "Salvar tabela";
+    req.filters = {{"Arquivos MemTable (*.fdt)", "*.fdt"}};
+    req.defaultExtension = "fdt";
+    req.startDirectory = frontEnd.startDir;
+    req.confirmOverwrite = true;
+    auto choice = prompter.AskSaveFile(req);
+    if (!choice) return false;
+    std::string path = choice->path;
+    if (std::filesystem::path(path).extension().empty()) path += ".fdt";
+    return WriteTo(doc, path, prompter, frontEnd);
+}
+
+bool CloseDocument(TableDocument& doc, Prompter& prompter, CloseQuestion when,
+                   const DocumentFrontEnd& frontEnd) {
+    if (!doc.open) return true;
+    if (!MayClose(doc, prompter, when, frontEnd)) return false;
     doc = TableDocument{};
+    TableReplaced(frontEnd);
+    return true;
+}
+
+bool OpenDocument(TableDocument& doc, OpenedTable opened, Prompter& prompter,
+                  const DocumentFrontEnd& frontEnd) {
+    if (!MayClose(doc, prompter, CloseQuestion::WhenModified, frontEnd)) return false;
+    doc.table = std::move(opened.table);
+    doc.open = true;
+    doc.fileName = opened.imported ? std::string() : std::move(opened.source);
+    doc.modified = opened.imported;
+    TableReplaced(frontEnd);
+    return true;
+}
+
+bool ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter,
+                  const DocumentFrontEnd& frontEnd) {
+    std::vector<std::string> messages = std::move(outcome.messages);
+    if (outcome.opened) {
+        std::string message = std::move(outcome.opened->message);
+        if (!OpenDocument(doc, std::move(*outcome.opened), prompter, frontEnd)) return false;
+        if (!message.empty()) messages.insert(messages.begin(), std::move(message));
+    } else if (outcome.closeTableAndDeleteFile) {
+        const std::string file = doc.fileName;
+        doc = TableDocument{};
+        TableReplaced(frontEnd);
+        if (!file.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+            if (ec) ShowError(prompter, "Erro ao deletar: " + ec.message());
+        }
+    } else if (outcome.edit && doc.open) {
+        const bool saves = outcome.edit->SavesTable();
+        if (frontEnd.applyEdit)
+            frontEnd.applyEdit(std::move(outcome.edit));
+        else
+            outcome.edit->Apply(doc.table);
+        doc.modified = true;
+        if (saves) WriteDocument(doc, prompter, frontEnd);
+    }
+    for (const auto& m : messages)
+        prompter.Inform(m);
     return true;
 }
 
@@ -134,11 +192,17 @@ namespace {
 
 enum class ImportReader { Excel = 0, Ods = 1, Csv = 2, None = 3 };
 
-// The reader that owns a file's extension (case ignored), or None.
-ImportReader ReaderOfExtension(const std::string& path) {
+// A file's extension in lower case, with its dot (".csv"), or empty.
+std::string LowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The reader that owns a file's extension (case ignored), or None.
+ImportReader ReaderOfExtension(const std::string& path) {
+    const std::string ext = LowerExtension(path);
     if (ext == ".xlsx" || ext == ".xls" || ext == ".xlsb") return ImportReader::Excel;
     if (ext == ".ods") return ImportReader::Ods;
     if (ext == ".csv") return ImportReader::Csv;
@@ -173,6 +237,39 @@ std::optional<DataTable> ReadWith(ImportReader reader, const std::string& path,
 }
 
 } // namespace
+
+DocumentFileKind KindOfDocumentFile(const std::string& path) {
+    return ReaderOfExtension(path) == ImportReader::None ? DocumentFileKind::TableFile
+                                                         : DocumentFileKind::Spreadsheet;
+}
+
+bool IsDocumentFileName(const std::string& path) {
+    static const char* const kExtensions[] = {".fdt", ".db",  ".dbf",  ".txt",
+                                              ".csv", ".ods", ".xlsx", ".xls"};
+    const std::string ext = LowerExtension(path);
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
+                       [&](const char* e) { return ext == e; });
+}
+
+std::optional<OpenedTable> ReadDocumentFile(const std::string& path) {
+    if (KindOfDocumentFile(path) == DocumentFileKind::Spreadsheet) {
+        try {
+            std::string message;
+            auto t = ReadWith(ReaderOfExtension(path), path, message);
+            if (!t) return std::nullopt; // an empty file: nothing to import
+            return OpenedTable{std::move(*t), path, true, message};
+        } catch (const std::exception& e) {
+            throw DocumentReadError(std::string("Erro ao importar: ") + e.what());
+        }
+    }
+    try {
+        return OpenedTable{LoadTableFile(path), path, false, std::string()};
+    } catch (const std::exception& e) {
+        throw DocumentReadError(std::string("Erro ao carregar: ") + e.what() +
+                                "\nVerifique se o arquivo é válido e não contém acentos no "
+                                "caminho.");
+    }
+}
 
 CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
     FileRequest req;
@@ -209,8 +306,7 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
             }
         }
         if (!t) return {}; // an empty file: nothing to import
-        out.messages.push_back(message);
-        out.edit = MakeReplaceTableEdit(std::move(*t));
+        out.opened = OpenedTable{std::move(*t), choice->path, true, message};
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao importar: ") + e.what());
         return {};

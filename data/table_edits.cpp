@@ -49,18 +49,6 @@ struct ColumnCopy {
     }
 };
 
-class ReplaceTableEdit : public TableEdit {
-public:
-    explicit ReplaceTableEdit(DataTable t) : other_(std::move(t)) {}
-    std::string Text() const override { return "Importar tabela"; }
-    void Apply(DataTable& t) override { std::swap(t, other_); }
-    void Revert(DataTable& t) override { std::swap(t, other_); }
-    bool DetachesFile() const override { return true; }
-
-private:
-    DataTable other_;
-};
-
 class RemoveRecordsEdit : public TableEdit {
 public:
     explicit RemoveRecordsEdit(std::vector<int> positions) : positions_(std::move(positions)) {
@@ -205,9 +193,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<TableEdit> MakeReplaceTableEdit(DataTable incoming) {
-    return std::make_unique<ReplaceTableEdit>(std::move(incoming));
-}
 std::unique_ptr<TableEdit> MakeRemoveRecordsEdit(std::vector<int> positions) {
     return std::make_unique<RemoveRecordsEdit>(std::move(positions));
 }

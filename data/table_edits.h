@@ -27,14 +27,8 @@ public:
     // After applying, the table is written to its file (when it has one):
     // deleting records and adding or deleting fields do so.
     virtual bool SavesTable() const { return false; }
-    // After applying, the table no longer belongs to the file it was opened
-    // from (an import): the window must forget the file name, so that a save
-    // asks for a new one and never overwrites the old table's file.
-    virtual bool DetachesFile() const { return false; }
 };
 
-// The whole table replaced (an import). Revert brings the old one back.
-std::unique_ptr<TableEdit> MakeReplaceTableEdit(DataTable incoming);
 // Records removed (positions in any order).
 std::unique_ptr<TableEdit> MakeRemoveRecordsEdit(std::vector<int> positions);
 // Fields appended at the end, empty in every record.

@@ -8,11 +8,8 @@
 #include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QUndoCommand>
-#include <QUndoStack>
 
 namespace quenda {
 
@@ -20,25 +17,6 @@ using ui::Q;
 using ui::S;
 
 namespace {
-
-// A TableEdit on the window's undo stack.
-class TableEditCommand : public QUndoCommand {
-public:
-    TableEditCommand(DataTableModel& model, std::unique_ptr<TableEdit> edit)
-        : model_(model), edit_(std::move(edit)) {
-        setText(Q(edit_->Text()));
-    }
-    void redo() override {
-        model_.ChangeStructure([this] { edit_->Apply(*model_.Table()); });
-    }
-    void undo() override {
-        model_.ChangeStructure([this] { edit_->Revert(*model_.Table()); });
-    }
-
-private:
-    DataTableModel& model_;
-    std::unique_ptr<TableEdit> edit_;
-};
 
 // Empty: the file dialog opens in the folder used last, or at home.
 std::string StartDir() {
@@ -48,42 +26,20 @@ std::string StartDir() {
 } // namespace
 
 void ApplyTableOutcome(TGraphForm& form, CommandOutcome outcome) {
-    if (outcome.closeTableAndDeleteFile) {
-        const QString file = form.FCurrentFileName();
-        form.CloseTable();
-        QFile f(file);
-        if (!file.isEmpty() && f.exists() && !f.remove())
-            form.prompter().Message("Erro ao deletar: " + S(f.errorString()), MessageKind::Error,
-                                    Buttons::Ok);
-    } else if (outcome.edit && form.Active()) {
-        const bool save = outcome.edit->SavesTable();
-        form.Grid().CancelEdit();
-        form.UndoStack()->push(new TableEditCommand(form.Model(), std::move(outcome.edit)));
-        form.AlignFieldsRight();
-        if (save && !form.FCurrentFileName().isEmpty()) form.SaveTable();
-        emit form.TableChanged();
-    }
-    for (const auto& m : outcome.messages)
-        form.prompter().Inform(m);
+    form.ApplyCommandOutcome(std::move(outcome));
 }
 
 void ImportarCommand(TGraphForm& form) {
     form.Grid().CommitEdit();
     CommandOutcome outcome = ImportCommand(form.prompter(), StartDir());
-    if (!outcome.edit) return;
+    if (!outcome.opened) return;
     // The new table was read in full; only now is the current one replaced
-    // (asking first when it holds unsaved changes).
-    DataTable imported;
-    outcome.edit->Apply(imported);
-    if (!form.CloseTableWithPrompt()) return;
-    // The imported table has no file: saving asks for a name, so the file of
-    // the table open before is never overwritten with it.
-    form.OpenTable(std::move(imported), QString());
-    form.SetModified(true);
+    // (asking first when it holds unsaved changes). It has no file: saving
+    // asks for a name, so the file of the table open before is never
+    // overwritten with it.
+    if (!form.ApplyCommandOutcome(std::move(outcome))) return;
     // Editable at once, like a table opened from its file.
     form.SetEditingMode(true);
-    for (const auto& m : outcome.messages)
-        form.prompter().Inform(m);
 }
 
 void ExportarCommand(TGraphForm& form) {

@@ -22,9 +22,9 @@ void ExportarCommand(TGraphForm& form);
 void BuildRegistrosMenu(TGraphForm& form, QMenu& menu);
 void BuildCamposMenu(TGraphForm& form, QMenu& menu);
 
-// Applies a command's outcome to the window: the edit through the undo stack,
-// the save that follows structural changes when the table has a file, then
-// the closing messages.
+// Applies a command's outcome to the window (TGraphForm::ApplyCommandOutcome):
+// the edit through the undo stack, the save that follows structural changes
+// when the table has a file, then the closing messages.
 void ApplyTableOutcome(TGraphForm& form, CommandOutcome outcome);
 
 } // namespace quenda

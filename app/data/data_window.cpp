@@ -4,9 +4,11 @@
 #include "app/data/data_exchange_actions.h"
 #include "app/data/data_grid.h"
 #include "app/data/data_table_model.h"
+#include "app/data/recent_tables.h"
 #include "app/data/table_commands.h"
 #include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
+#include "core/command_guard.h"
 #include "core/text.h"
 #include "data/table_file.h"
 
@@ -14,12 +16,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
 #include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,8 +43,6 @@ const char* const kLoadFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Parado
 const char* const kCreateFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox "
                                   "(*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
                                   "Todos os arquivos (*.*)|*.*";
-const char* const kCloseQuestion = "Deseja salvar as alterações antes de fechar?";
-
 // The hourglass while a file is read or written.
 class WaitCursor {
 public:
@@ -56,6 +60,16 @@ std::optional<double> TypedNumber(const std::string& text) {
 
 } // namespace
 
+QString DroppedTableFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return {};
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (IsDocumentFileName(S(path)) && !QFileInfo(path).isDir()) return path;
+    }
+    return {};
+}
+
 TGraphForm::TGraphForm(Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("GraphForm"));
     setWindowTitle(QStringLiteral("Arquivos"));
@@ -64,6 +78,8 @@ TGraphForm::TGraphForm(Prompter& prompter, QWidget* parent) : QDialog(parent), p
     resize(860, 560);
     // Empty: the file dialogs open in the folder used last, or at home.
     lastOpenDir_.clear();
+    setAcceptDrops(true);
+    recent_ = new RecentTables(this);
 
     undo_ = new QUndoStack(this);
     model_ = new DataTableModel(this);
@@ -124,8 +140,11 @@ void TGraphForm::BuildMenus(QMenuBar* bar) {
     connect(arquivo->addAction(QStringLiteral("&Deletar")), &QAction::triggered, this,
             [this] { Deletar(); });
     arquivo->addSeparator();
-    connect(arquivo->addAction(QStringLiteral("&Sair")), &QAction::triggered, this,
-            [this] { close(); });
+    QAction* sair = arquivo->addAction(QStringLiteral("&Sair"));
+    connect(sair, &QAction::triggered, this, [this] { close(); });
+    ListRecentTables(*arquivo, sair, *recent_, [this](const QString& path) {
+        RunGuarded(prompter_, [this, path] { OpenRecentTable(path); });
+    });
 
     QAction* importar = bar->addAction(QStringLiteral("&Importar"));
     connect(importar, &QAction::triggered, this, [this] { ImportarCommand(*this); });
@@ -163,7 +182,7 @@ void TGraphForm::BuildMenus(QMenuBar* bar) {
             undo_->redo();
         else
             undo_->undo();
-        if (grid_->EditingMode() && table_->RecordCount() == 0) model_->ShowPendingRow();
+        if (grid_->EditingMode() && doc_.table.RecordCount() == 0) model_->ShowPendingRow();
     };
     connect(desfazer, &QAction::triggered, this, [step] { step(false); });
     connect(refazer, &QAction::triggered, this, [step] { step(true); });
@@ -171,15 +190,14 @@ void TGraphForm::BuildMenus(QMenuBar* bar) {
 
 void TGraphForm::UpdateStatus() {
     if (!status_) return;
-    if (!table_) {
+    if (!doc_.open) {
         status_->setText(QStringLiteral("Nenhuma tabela aberta"));
         return;
     }
-    QString text =
-        currentFileName_.isEmpty() ? QStringLiteral("Tabela sem arquivo") : currentFileName_;
+    QString text = doc_.fileName.empty() ? QStringLiteral("Tabela sem arquivo") : Q(doc_.fileName);
     text += QStringLiteral("  —  %1 campos, %2 registros")
-                .arg(table_->FieldCount())
-                .arg(QLocale::system().toString(table_->RecordCount()));
+                .arg(doc_.table.FieldCount())
+                .arg(QLocale::system().toString(doc_.table.RecordCount()));
     if (IsModified()) text += QStringLiteral("  —  alterada");
     status_->setText(text);
 }
@@ -187,7 +205,7 @@ void TGraphForm::UpdateStatus() {
 // ---------------------------------------------------------------- state
 
 bool TGraphForm::IsModified() const {
-    return table_ && (extraModified_ || !undo_->isClean());
+    return doc_.open && (extraModified_ || !undo_->isClean());
 }
 
 void TGraphForm::SetModified(bool modified) {
@@ -196,66 +214,140 @@ void TGraphForm::SetModified(bool modified) {
     UpdateStatus();
 }
 
-void TGraphForm::OpenTable(DataTable table, const QString& fileName) {
+DocumentFrontEnd TGraphForm::FrontEnd() {
+    DocumentFrontEnd frontEnd;
+    frontEnd.startDir = S(lastOpenDir_);
+    frontEnd.write = [](const DataTable& table, const std::string& path) {
+        WaitCursor wait;
+        SaveTableFile(table, path);
+    };
+    frontEnd.applyEdit = [this](std::unique_ptr<TableEdit> edit) {
+        grid_->CancelEdit();
+        undo_->push(new TableEditCommand(*model_, std::move(edit)));
+        AlignFieldsRight();
+        emit TableChanged();
+    };
+    frontEnd.tableReplaced = [this] { ShowDocument(); };
+    return frontEnd;
+}
+
+bool TGraphForm::RunDocumentRule(const std::function<bool()>& rule) {
+    grid_->CommitEdit();
+    const std::string fileBefore = doc_.fileName;
+    doc_.modified = IsModified();
+    const bool result = rule();
+    // A rule that saved the table leaves it unmodified: so is the stack.
+    if (doc_.open && !doc_.modified && IsModified()) {
+        extraModified_ = false;
+        undo_->setClean();
+    }
+    // A table saved under a new name is one of the tables opened last.
+    if (doc_.open && !doc_.fileName.empty() && doc_.fileName != fileBefore)
+        recent_->Add(Q(doc_.fileName));
+    UpdateStatus();
+    return result;
+}
+
+void TGraphForm::ShowDocument() {
     grid_->CancelEdit();
-    auto fresh = std::make_unique<DataTable>(std::move(table));
-    model_->SetTable(fresh.get());
-    table_ = std::move(fresh);
+    model_->SetTable(doc_.open ? &doc_.table : nullptr);
     undo_->clear();
-    extraModified_ = false;
-    currentFileName_ = fileName;
+    extraModified_ = doc_.open && doc_.modified;
     grid_->ResetState();
-    AlignFieldsRight();
-    if (grid_->EditingMode()) grid_->SetEditingMode(true);
+    if (doc_.open) {
+        AlignFieldsRight();
+        if (grid_->EditingMode()) grid_->SetEditingMode(true);
+    }
     UpdateStatus();
     emit TableChanged();
+}
+
+void TGraphForm::OpenTable(DataTable table, const QString& fileName) {
+    grid_->CancelEdit();
+    // The view lets go of the old table before it is replaced.
+    model_->SetTable(nullptr);
+    doc_ = TableDocument{true, std::move(table), S(fileName), false};
+    ShowDocument();
 }
 
 void TGraphForm::CloseTable() {
-    if (!table_) return;
+    if (!doc_.open) return;
     grid_->CancelEdit();
     model_->SetTable(nullptr);
-    table_.reset();
-    undo_->clear();
-    extraModified_ = false;
-    currentFileName_.clear();
-    UpdateStatus();
-    emit TableChanged();
-}
-
-bool TGraphForm::SaveBeforeClosing() {
-    if (currentFileName_.isEmpty()) {
-        // A table without a file (never saved) asks where to keep it, so
-        // that "Yes" never loses the edits.
-        FileRequest request;
-        request.title = "Salvar tabela";
-        request.filters = ParseFileFilters(kCreateFilter);
-        request.defaultExtension = "fdt";
-        request.startDirectory = S(lastOpenDir_);
-        request.confirmOverwrite = true;
-        const auto choice = prompter_.AskSaveFile(request);
-        if (!choice) return false;
-        currentFileName_ = Q(choice->path);
-    }
-    return SaveTable();
+    doc_ = TableDocument{};
+    ShowDocument();
 }
 
 bool TGraphForm::CloseTableWithPrompt() {
-    if (!table_) return true;
-    grid_->CommitEdit();
-    if (IsModified()) {
-        switch (prompter_.AskYesNoCancel(kCloseQuestion)) {
-        case Answer::Yes:
-            if (!SaveBeforeClosing()) return false;
-            break;
-        case Answer::No:
-            break;
-        default:
-            return false;
-        }
+    if (!doc_.open) return true;
+    return RunDocumentRule(
+        [this] { return CloseDocument(doc_, prompter_, CloseQuestion::WhenModified, FrontEnd()); });
+}
+
+bool TGraphForm::ApplyCommandOutcome(CommandOutcome outcome) {
+    const QString source = outcome.opened ? Q(outcome.opened->source) : QString();
+    const bool applied = RunDocumentRule(
+        [&] { return ApplyOutcome(doc_, std::move(outcome), prompter_, FrontEnd()); });
+    if (applied && !source.isEmpty()) {
+        // Later file dialogs start beside it, and it heads the recent list.
+        lastOpenDir_ = QFileInfo(source).absolutePath() + QLatin1Char('/');
+        recent_->Add(source);
     }
-    CloseTable();
+    return applied;
+}
+
+// ---------------------------------------------------------------- opening
+
+bool TGraphForm::ReadAndOpen(const QString& path) {
+    grid_->CommitEdit();
+    // Read in full first: a file that cannot be read changes nothing.
+    CommandOutcome outcome;
+    try {
+        WaitCursor wait;
+        outcome.opened = ReadDocumentFile(S(path));
+    } catch (const std::exception& e) {
+        prompter_.Message(e.what(), MessageKind::Error, Buttons::Ok);
+        return false;
+    }
+    if (!outcome.opened) return false; // an empty CSV: nothing to open
+    return ApplyCommandOutcome(std::move(outcome));
+}
+
+bool TGraphForm::OpenFile(const QString& path) {
+    if (!ReadAndOpen(path)) return false;
+    SetEditingMode(true);
     return true;
+}
+
+bool TGraphForm::OpenRecentTable(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        recent_->Remove(path);
+        prompter_.Message("O arquivo " + S(QDir::toNativeSeparators(path)) +
+                              " não foi encontrado e foi retirado da lista de tabelas recentes.",
+                          MessageKind::Warning, Buttons::Ok);
+        return false;
+    }
+    return OpenFile(path);
+}
+
+void TGraphForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedTableFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TGraphForm::dropEvent(QDropEvent* event) {
+    const QString path = DroppedTableFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop is over: the questions and messages of opening
+    // must not keep the program the file came from waiting.
+    QTimer::singleShot(0, this,
+                       [this, path] { RunGuarded(prompter_, [this, path] { OpenFile(path); }); });
 }
 
 // ---------------------------------------------------------------- operations
@@ -270,40 +362,14 @@ void TGraphForm::LoadTable() {
     const auto choice = prompter_.AskOpenFile(request);
     if (!choice) return;
     // The open table is closed first; unsaved edits are not dropped without
-    // asking.
+    // asking. A file that then fails to load leaves no table open.
     if (!CloseTableWithPrompt()) return;
-    const QString path = Q(choice->path);
-    try {
-        DataTable loaded;
-        {
-            WaitCursor wait;
-            loaded = LoadTableFile(choice->path);
-        }
-        OpenTable(std::move(loaded), path);
-        lastOpenDir_ = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    } catch (const std::exception& e) {
-        CloseTable();
-        prompter_.Message(std::string("Erro ao carregar: ") + e.what() +
-                              "\nVerifique se o arquivo é válido e não contém acentos no caminho.",
-                          MessageKind::Error, Buttons::Ok);
-    }
+    ReadAndOpen(Q(choice->path));
 }
 
 bool TGraphForm::SaveTable() {
-    if (currentFileName_.isEmpty() || !table_) return false;
-    grid_->CommitEdit();
-    try {
-        WaitCursor wait;
-        SaveTableFile(*table_, S(currentFileName_));
-    } catch (const std::exception& e) {
-        prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error,
-                          Buttons::Ok);
-        return false;
-    }
-    extraModified_ = false;
-    undo_->setClean();
-    UpdateStatus();
-    return true;
+    if (!doc_.open) return false;
+    return RunDocumentRule([this] { return WriteDocument(doc_, prompter_, FrontEnd()); });
 }
 
 void TGraphForm::AlignFieldsRight() {
@@ -313,10 +379,11 @@ void TGraphForm::AlignFieldsRight() {
 }
 
 void TGraphForm::AjustarLarguraColunas() {
-    if (!table_) return;
+    if (!doc_.open) return;
     const QFontMetrics fm(grid_->horizontalHeader()->font());
-    for (int c = 0; c < table_->FieldCount(); ++c) {
-        const int title = fm.horizontalAdvance(QString::fromStdString(table_->Field(c).name)) + 20;
+    for (int c = 0; c < doc_.table.FieldCount(); ++c) {
+        const int title =
+            fm.horizontalAdvance(QString::fromStdString(doc_.table.Field(c).name)) + 20;
         grid_->setColumnWidth(c, std::max(80, title));
     }
 }
@@ -383,7 +450,7 @@ void TGraphForm::CreateNewTable() {
     // that a cancelled creation never points the open table at another file.
     OpenTable(std::move(table), fileName);
     AlignFieldsRight();
-    SaveTable();
+    if (SaveTable()) recent_->Add(fileName);
 }
 
 void TGraphForm::SetEditingMode(bool editing) {
@@ -402,15 +469,14 @@ void TGraphForm::Criar() {
 }
 
 bool TGraphForm::Salvar() {
-    if (!table_) return false;
-    grid_->CommitEdit();
+    if (!doc_.open) return false;
     // A table with a file is written to it; one without (an import) asks
     // for a name first and keeps that file afterwards.
-    return SaveBeforeClosing();
+    return RunDocumentRule([this] { return SaveDocument(doc_, prompter_, FrontEnd()); });
 }
 
 void TGraphForm::SalvarComo() {
-    if (!table_) return;
+    if (!doc_.open) return;
     grid_->CommitEdit();
     FileRequest request;
     request.filters = ParseFileFilters("Tabela Quenda (*.fdt)|*.fdt");
@@ -420,7 +486,7 @@ void TGraphForm::SalvarComo() {
     const auto choice = prompter_.AskSaveFile(request);
     if (!choice) return;
 
-    const DataTable& src = *table_;
+    const DataTable& src = doc_.table;
     // The type of each field is read from the record under the cursor.
     int current = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
     if (current >= src.RecordCount()) current = src.RecordCount() - 1;
@@ -459,19 +525,11 @@ void TGraphForm::SalvarComo() {
 }
 
 void TGraphForm::Fechar() {
-    if (!table_) return;
-    grid_->CommitEdit();
-    switch (prompter_.AskYesNoCancel(kCloseQuestion)) {
-    case Answer::Yes:
-        // A save that fails keeps the table open: closing now would lose it.
-        if (!SaveBeforeClosing()) return;
-        break;
-    case Answer::No:
-        break;
-    default:
-        return;
-    }
-    CloseTable();
+    if (!doc_.open) return;
+    // The user asked to close this table: the question comes even without
+    // changes. A save that fails keeps the table open.
+    RunDocumentRule(
+        [this] { return CloseDocument(doc_, prompter_, CloseQuestion::Always, FrontEnd()); });
 }
 
 void TGraphForm::Deletar() {
@@ -506,8 +564,8 @@ void TGraphForm::reject() {
     if (grid_->HasUncommittedEdit()) {
         switch (prompter_.AskYesNoCancel("Salvar alterações antes de sair?")) {
         case Answer::Yes:
-            grid_->CommitEdit();
-            if (!SaveBeforeClosing()) return;
+            if (!RunDocumentRule([this] { return SaveDocument(doc_, prompter_, FrontEnd()); }))
+                return;
             break;
         case Answer::No:
             grid_->CancelEdit();
@@ -518,7 +576,7 @@ void TGraphForm::reject() {
     } else {
         grid_->CommitEdit();
     }
-    if (table_ && table_->RecordCount() > 0) model_->CancelPendingRow();
+    if (doc_.open && doc_.table.RecordCount() > 0) model_->CancelPendingRow();
     QDialog::reject();
 }
 

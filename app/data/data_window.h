@@ -10,21 +10,34 @@
 //   SaveTable()              write the table to FCurrentFileName
 //   CloseTableWithPrompt()   close it, first asking to save unsaved edits
 //   OpenTable(t, file)       make a table built by an analysis current
+//   OpenFile(path)           open a table file or import a spreadsheet
 // Edits in the grid go through UndoStack(); IsModified() says whether the
 // table differs from its file. Every message and dialog goes through the
 // prompter, so whole flows run in tests with a scripted one.
+//
+// When to save, when closing asks, how an opened table replaces the current
+// one: the window runs the document rules of data/edit_commands.h on its
+// TableDocument, and adds only its view (the grid, the undo stack, a busy
+// cursor). A file opened from the desktop (command line, a drop on this
+// window or the main one, the recent list of the "Arquivo" menus) takes the
+// same way as "&Abrir" and "&Importar".
 #pragma once
 
 #include "data/data_table.h"
+#include "data/edit_commands.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QUndoStack;
 
 namespace quenda {
@@ -32,6 +45,11 @@ namespace quenda {
 class DataGrid;
 class DataTableModel;
 class Prompter;
+class RecentTables;
+
+// The first local file among `mime`'s URLs that the data window opens (a
+// table file, or a spreadsheet it imports), or empty: what a drop takes.
+QString DroppedTableFile(const QMimeData* mime);
 
 class TGraphForm : public QDialog {
     Q_OBJECT
@@ -40,12 +58,12 @@ public:
     ~TGraphForm() override;
 
     // ---- the current data table
-    bool Active() const { return table_ != nullptr; }
-    DataTable* Table1() { return table_.get(); }
-    const DataTable* Table1() const { return table_.get(); }
-    const QString& FCurrentFileName() const { return currentFileName_; }
+    bool Active() const { return doc_.open; }
+    DataTable* Table1() { return doc_.open ? &doc_.table : nullptr; }
+    const DataTable* Table1() const { return TableOf(doc_); }
+    QString FCurrentFileName() const { return QString::fromStdString(doc_.fileName); }
     void SetCurrentFileName(const QString& name) {
-        currentFileName_ = name;
+        doc_.fileName = name.toStdString();
         UpdateStatus();
     }
     const QString& FLastOpenDir() const { return lastOpenDir_; }
@@ -66,6 +84,18 @@ public:
     bool CloseTableWithPrompt();
     // Closes without asking (the caller has decided).
     void CloseTable();
+
+    // Opens `path` into the window, as "&Abrir" or "&Importar" would after
+    // their file dialogs: a table file, or a spreadsheet imported by its
+    // extension (data/edit_commands.h). Read errors are shown and change
+    // nothing; unsaved edits of the open table are asked about first. The
+    // grid is then in editing mode. false when nothing was opened.
+    bool OpenFile(const QString& path);
+    // An item of the recent list: a file that is gone is taken off the list
+    // with a message; otherwise OpenFile.
+    bool OpenRecentTable(const QString& path);
+    // The last tables opened, listed in the "Arquivo" menus.
+    RecentTables& Recent() const { return *recent_; }
 
     bool IsModified() const;
     // Marks a change made outside the undo stack (an import, a restructuring).
@@ -93,6 +123,17 @@ public:
     // Closing the window (close box, "&Sair", Escape) keeps the table open.
     void reject() override;
 
+    // Applies a command's outcome through the document rules: a table
+    // opened (asking first about unsaved edits), or the edit on the undo
+    // stack and the save that follows structural changes; then the
+    // messages. false when the user kept the open table.
+    bool ApplyCommandOutcome(CommandOutcome outcome);
+
+protected:
+    // A table file or a spreadsheet dropped on the window opens as OpenFile.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 signals:
     // The current table was opened, replaced, restructured or closed.
     void TableChanged();
@@ -100,16 +141,27 @@ signals:
 private:
     void BuildMenus(QMenuBar* bar);
     void UpdateStatus();
-    bool SaveBeforeClosing();
+    // What the window adds to the document rules: the folder of its
+    // dialogs, a busy cursor while writing, the undo stack, its view.
+    DocumentFrontEnd FrontEnd();
+    // Runs one document rule on doc_: edits typed in the grid are posted
+    // first and the undo stack's state is handed in; a save the rule made
+    // marks the stack clean.
+    bool RunDocumentRule(const std::function<bool()>& rule);
+    // Shows doc_'s table afresh after it was opened, replaced or closed.
+    void ShowDocument();
+    // Reads `path` and makes it current (the grid's mode is the caller's).
+    bool ReadAndOpen(const QString& path);
 
     Prompter& prompter_;
-    std::unique_ptr<DataTable> table_;
+    TableDocument doc_;
     DataTableModel* model_ = nullptr;
     DataGrid* grid_ = nullptr;
     QUndoStack* undo_ = nullptr;
     QLabel* status_ = nullptr;
-    QString currentFileName_;
+    RecentTables* recent_ = nullptr;
     QString lastOpenDir_;
+    // Changed outside the undo stack (an import, SetModified).
     bool extraModified_ = false;
 };
 

@@ -48,18 +48,17 @@ void RemoveRecordCommand::redo() {
     model_.RemoveRecordAt(record_);
 }
 
-ReplaceTableCommand::ReplaceTableCommand(DataTableModel& model, DataTable after,
-                                         const QString& text)
-    : model_(model), before_(*model.Table()), after_(std::move(after)) {
-    setText(text);
+TableEditCommand::TableEditCommand(DataTableModel& model, std::unique_ptr<TableEdit> edit)
+    : model_(model), edit_(std::move(edit)) {
+    setText(QString::fromStdString(edit_->Text()));
 }
 
-void ReplaceTableCommand::undo() {
-    model_.ChangeStructure([this] { *model_.Table() = before_; });
+void TableEditCommand::undo() {
+    model_.ChangeStructure([this] { edit_->Revert(*model_.Table()); });
 }
 
-void ReplaceTableCommand::redo() {
-    model_.ChangeStructure([this] { *model_.Table() = after_; });
+void TableEditCommand::redo() {
+    model_.ChangeStructure([this] { edit_->Apply(*model_.Table()); });
 }
 
 } // namespace quenda

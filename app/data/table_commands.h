@@ -6,13 +6,17 @@
 // commands pushed on the window's QUndoStack, so the data editor has undo and
 // redo (Ctrl+Z / Ctrl+Shift+Z) and knows when the table differs from its file
 // (the stack's clean state). Each command carries a readable Portuguese text
-// for the Edit menu. Structural changes (fields added, removed, renamed or
-// retyped) can use ReplaceTableCommand, which keeps the table before and after.
+// for the Edit menu. Structural changes (records deleted, fields added,
+// removed, renamed or retyped) are the library's TableEdits, each wrapped in
+// a TableEditCommand.
 #pragma once
 
 #include "app/data/data_table_model.h"
+#include "data/table_edits.h"
 
 #include <QUndoCommand>
+
+#include <memory>
 
 namespace quenda {
 
@@ -52,16 +56,17 @@ private:
     std::vector<CellValue> cells_;
 };
 
-// Replaces the whole table (structure and records) by another one.
-class ReplaceTableCommand : public QUndoCommand {
+// A TableEdit of the data commands (data/table_edits.h), undone by its
+// Revert; the grid is told of the change as a whole.
+class TableEditCommand : public QUndoCommand {
 public:
-    ReplaceTableCommand(DataTableModel& model, DataTable after, const QString& text);
+    TableEditCommand(DataTableModel& model, std::unique_ptr<TableEdit> edit);
     void undo() override;
     void redo() override;
 
 private:
     DataTableModel& model_;
-    DataTable before_, after_;
+    std::unique_ptr<TableEdit> edit_;
 };
 
 } // namespace quenda

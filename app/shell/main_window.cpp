@@ -5,6 +5,7 @@
 #include "app/bootstrap/bootstrap_commands.h"
 #include "app/calculators/calculator_commands.h"
 #include "app/data/data_window.h"
+#include "app/data/recent_tables.h"
 #include "app/descriptive/descriptive_commands.h"
 #include "app/dialog_kit.h"
 #include "app/inference/inference_commands.h"
@@ -26,8 +27,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace quenda {
 
@@ -52,6 +56,10 @@ TQuenda1::TQuenda1(Prompter* prompter) : QMainWindow(nullptr) {
 
     chart_ = new DecorationChart(this);
     setCentralWidget(chart_);
+    // Files dropped anywhere on the window are the window's to open.
+    chart_->setAcceptDrops(false);
+    chart_->viewport()->setAcceptDrops(false);
+    setAcceptDrops(true);
 
     // The windows that live for the whole run.
     formNotaRich_ = new TFormNotaRich(*prompter_, this);
@@ -93,8 +101,13 @@ void TQuenda1::BuildMenu() {
 
     QMenu* arquivo = bar->addMenu(QStringLiteral("Arq&uivo"));
     item(arquivo, QStringLiteral("&Manipular"), [this] { Manipular(); });
-    arquivo->addSeparator();
+    QAction* beforeSair = arquivo->addSeparator();
     item(arquivo, QStringLiteral("&Sair"), [this] { close(); });
+    ListRecentTables(*arquivo, beforeSair, graphForm_->Recent(), [this](const QString& path) {
+        RunGuarded(*prompter_, [this, path] {
+            if (graphForm_->OpenRecentTable(path)) Manipular();
+        });
+    });
 
     QMenu* analise = bar->addMenu(QStringLiteral("&Análise"));
     item(analise, QStringLiteral("&Anava"), [&ctx] { RunAnavaCommand(ctx); });
@@ -157,6 +170,43 @@ TFormNotaRich* TQuenda1::FormRelAnalise() {
 
 void TQuenda1::Manipular() {
     graphForm_->Manipular();
+}
+
+QString TQuenda1::FileToOpen(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-'))) continue;
+        const QString path =
+            argument.startsWith(QLatin1String("file:")) ? QUrl(argument).toLocalFile() : argument;
+        if (path.isEmpty()) continue;
+        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    }
+    return {};
+}
+
+void TQuenda1::OpenFileFromDesktop(const QString& path) {
+    RunGuarded(*prompter_, [this, path] {
+        if (graphForm_->OpenFile(path)) Manipular();
+    });
+}
+
+void TQuenda1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedTableFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TQuenda1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedTableFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the program the file came from
+    // is not kept waiting by the questions of opening.
+    QTimer::singleShot(0, this, [this, path] { OpenFileFromDesktop(path); });
 }
 
 void TQuenda1::Relatorio() {

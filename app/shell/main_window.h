@@ -66,12 +66,23 @@ public:
     // in a box, and the application, its table and its reports go on.
     QAction* AddCommand(QMenu* menu, const QString& caption, std::function<void()> command);
 
+    // The file named on the command line ("quenda FILE", or a file:// URL
+    // from the desktop) as an absolute path; empty when none is named.
+    static QString FileToOpen(const QStringList& arguments);
+    // Opens a file handed over by the desktop (the command line, a drop, the
+    // recent list) into the data window as its "&Abrir" would, and shows
+    // that window when it opened.
+    void OpenFileFromDesktop(const QString& path);
+
     // The action of the main menu with this caption path, such as
     // {"&Análise", "Shapiro &Wilk", "&Calcular a(i)"}; nullptr when absent.
     QAction* MenuAction(const QStringList& path) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A table file or spreadsheet dropped on the window: OpenFileFromDesktop.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenu();

@@ -31,10 +31,10 @@ DataTable Small() {
 }
 
 // A document opened from a table file in a temporary folder.
-struct OpenDocument {
+struct DocumentOnDisk {
     testing_util::TempDir dir;
     TableDocument doc;
-    OpenDocument() {
+    DocumentOnDisk() {
         doc.open = true;
         doc.table = Small();
         doc.fileName = dir.File("dados.fdt");
@@ -46,13 +46,273 @@ FileChoice Choose(const std::string& path, int filter) {
     return FileChoice{path, filter};
 }
 
+// The plain front end, with save dialogs starting in `dir`.
+DocumentFrontEnd StartingIn(const std::string& dir) {
+    DocumentFrontEnd frontEnd;
+    frontEnd.startDir = dir;
+    return frontEnd;
+}
+
+// ---------------------------------------------------------- document rules
+
+// When closing asks, and what each answer does. "&Fechar" asks whatever the
+// state; every other close asks only when something would be lost.
+TEST(CloseDocument, QuestionAndAnswers) {
+    const struct {
+        CloseQuestion when;
+        bool modified;
+        std::optional<Answer> answer; // none: nothing is asked
+        bool closed;
+        bool saved;
+    } cases[] = {
+        {CloseQuestion::Always, false, Answer::No, true, false},
+        {CloseQuestion::Always, false, Answer::Cancel, false, false},
+        {CloseQuestion::Always, true, Answer::Yes, true, true},
+        {CloseQuestion::WhenModified, false, std::nullopt, true, false},
+        {CloseQuestion::WhenModified, true, Answer::No, true, false},
+        {CloseQuestion::WhenModified, true, Answer::Cancel, false, false},
+        {CloseQuestion::WhenModified, true, Answer::Yes, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        DocumentOnDisk o;
+        o.doc.table.SetNumber(0, 1, 99);
+        o.doc.modified = c.modified;
+        ScriptedPrompter p;
+        if (c.answer) p.answers = {*c.answer};
+        int replaced = 0;
+        DocumentFrontEnd frontEnd;
+        frontEnd.tableReplaced = [&] { ++replaced; };
+        EXPECT_EQ(CloseDocument(o.doc, p, c.when, frontEnd), c.closed);
+        EXPECT_EQ(p.Messages(),
+                  c.answer ? Strings{"Deseja salvar as alterações antes de fechar?"} : Strings{});
+        if (c.answer) {
+            EXPECT_EQ(p.log.at(0).buttons, Buttons::YesNoCancel);
+        }
+        EXPECT_EQ(o.doc.open, !c.closed);
+        EXPECT_EQ(replaced, c.closed ? 1 : 0);
+        if (!c.closed) {
+            EXPECT_EQ(o.doc.table.Number(0, 1), 99); // the edit is still there
+            EXPECT_EQ(o.doc.fileName, o.dir.File("dados.fdt"));
+        }
+        EXPECT_EQ(LoadTableFile(o.dir.File("dados.fdt")).Number(0, 1), c.saved ? 99 : 1);
+    }
+}
+
+// Yes on a table without a file asks where to save it; cancelling that
+// dialog, or a save that fails, keeps the table open.
+TEST(CloseDocument, YesKeepsTheTableWhenNothingWasSaved) {
+    testing_util::TempDir dir;
+    TableDocument doc{true, Small(), "", true};
+    ScriptedPrompter p;
+    p.answers = {Answer::Yes, Answer::Yes};
+    p.files = {std::nullopt, Choose(dir.File("nova"), 0)};
+    DocumentFrontEnd failing;
+    failing.write = [](const DataTable&, const std::string&) {
+        throw TableFileError("disco cheio");
+    };
+    EXPECT_FALSE(CloseDocument(doc, p, CloseQuestion::WhenModified));
+    EXPECT_FALSE(CloseDocument(doc, p, CloseQuestion::WhenModified, failing));
+    EXPECT_TRUE(doc.open);
+    EXPECT_TRUE(doc.modified);
+    EXPECT_TRUE(doc.fileName.empty());
+    EXPECT_EQ(p.Messages().back(), "Erro ao salvar tabela: disco cheio");
+}
+
+// "&Salvar": to the table's file without a question; a table without one
+// asks for a name (".fdt" added), keeps it, and saves there from then on.
+TEST(SaveDocument, WritesToItsFileOrAsksForOne) {
+    testing_util::TempDir dir;
+    TableDocument doc{true, Small(), "", true};
+    ScriptedPrompter p;
+    std::vector<std::string> written;
+    DocumentFrontEnd frontEnd = StartingIn(dir.Path().string());
+    frontEnd.write = [&](const DataTable& t, const std::string& path) {
+        written.push_back(path);
+        SaveTableFile(t, path);
+    };
+    p.files = {std::nullopt};
+    EXPECT_FALSE(SaveDocument(doc, p, frontEnd));
+    EXPECT_TRUE(doc.modified);
+    EXPECT_TRUE(written.empty());
+    p.files = {Choose(dir.File("ensaio"), 0)};
+    EXPECT_TRUE(SaveDocument(doc, p, frontEnd));
+    EXPECT_EQ(p.log.at(0).text, "Salvar tabela");
+    EXPECT_EQ(doc.fileName, dir.File("ensaio.fdt"));
+    EXPECT_FALSE(doc.modified);
+    doc.table.SetNumber(2, 1, 7);
+    doc.modified = true;
+    const size_t asked = p.log.size();
+    EXPECT_TRUE(SaveDocument(doc, p, frontEnd));
+    EXPECT_EQ(p.log.size(), asked);
+    EXPECT_EQ(written, (Strings{dir.File("ensaio.fdt"), dir.File("ensaio.fdt")}));
+    EXPECT_EQ(LoadTableFile(doc.fileName), doc.table);
+
+    // The data window's `SaveTable`: only to a file the table has.
+    TableDocument unnamed{true, Small(), "", true};
+    EXPECT_FALSE(WriteDocument(unnamed, p, frontEnd));
+    EXPECT_EQ(p.log.size(), asked);
+    TableDocument closed;
+    EXPECT_FALSE(SaveDocument(closed, p, frontEnd));
+}
+
+// Every table read from a file replaces the open one the same way: unsaved
+// edits are asked about first, and Cancel changes nothing.
+TEST(OpenDocument, AsksBeforeDroppingEdits) {
+    DocumentOnDisk o;
+    o.doc.table.SetNumber(0, 1, 42);
+    o.doc.modified = true;
+    const std::string other = o.dir.File("outra.fdt");
+    DataTable incoming({{"z", FieldType::Numeric, 0}});
+    SaveTableFile(incoming, other);
+
+    ScriptedPrompter cancel;
+    cancel.answers = {Answer::Cancel};
+    EXPECT_FALSE(OpenDocument(o.doc, {incoming, other, false, ""}, cancel));
+    EXPECT_EQ(cancel.Messages(), Strings{"Deseja salvar as alterações antes de fechar?"});
+    EXPECT_EQ(o.doc.table.Number(0, 1), 42);
+    EXPECT_TRUE(o.doc.modified);
+    EXPECT_EQ(o.doc.fileName, o.dir.File("dados.fdt"));
+
+    ScriptedPrompter no;
+    no.answers = {Answer::No};
+    EXPECT_TRUE(OpenDocument(o.doc, {incoming, other, false, "não mostrada"}, no));
+    EXPECT_EQ(no.Messages(), Strings{"Deseja salvar as alterações antes de fechar?"});
+    EXPECT_EQ(o.doc.table, incoming);
+    EXPECT_EQ(o.doc.fileName, other);
+    EXPECT_FALSE(o.doc.modified);
+
+    // An import has no file and is unsaved; an unchanged table goes silently.
+    ScriptedPrompter silent;
+    EXPECT_TRUE(OpenDocument(o.doc, {Small(), o.dir.File("planilha.csv"), true, ""}, silent));
+    EXPECT_TRUE(silent.log.empty());
+    EXPECT_TRUE(o.doc.fileName.empty());
+    EXPECT_TRUE(o.doc.modified);
+}
+
+// The front end's hooks are the ones used: edits go to its undo stack, files
+// are written its way, and it hears of a replaced table before any message.
+TEST(ApplyOutcome, GoesThroughTheFrontEnd) {
+    DocumentOnDisk o;
+    std::vector<std::string> events;
+    struct Logging : ScriptedPrompter {
+        std::vector<std::string>* events = nullptr;
+        Answer Message(const std::string& text, MessageKind kind, Buttons buttons,
+                       const std::string& title) override {
+            events->push_back("message " + text);
+            return ScriptedPrompter::Message(text, kind, buttons, title);
+        }
+    } logging;
+    logging.events = &events;
+    DocumentFrontEnd frontEnd;
+    frontEnd.applyEdit = [&](std::unique_ptr<TableEdit> edit) {
+        events.push_back("edit " + edit->Text());
+        edit->Apply(o.doc.table);
+    };
+    frontEnd.write = [&](const DataTable& t, const std::string& path) {
+        events.push_back("write");
+        SaveTableFile(t, path);
+    };
+    frontEnd.tableReplaced = [&] { events.push_back("replaced"); };
+
+    ScriptedPrompter yes;
+    ApplyOutcome(o.doc, DeleteSelectedRecords(TableOf(o.doc), {0}, yes), logging, frontEnd);
+    EXPECT_EQ(events, (Strings{"edit Excluir registros", "write",
+                               "message Modo de edição normal restaurado."}));
+    EXPECT_FALSE(o.doc.modified);
+
+    events.clear();
+    CommandOutcome opened;
+    opened.opened = OpenedTable{Small(), "x.csv", true, "CSV Importado: 3 registros."};
+    EXPECT_TRUE(ApplyOutcome(o.doc, std::move(opened), logging, frontEnd));
+    EXPECT_EQ(events, (Strings{"replaced", "message CSV Importado: 3 registros."}));
+
+    // The only field deleted: the view lets go of the table before anything
+    // else happens.
+    events.clear();
+    const std::string file = o.doc.fileName = o.dir.File("dados.fdt");
+    CommandOutcome drop;
+    drop.closeTableAndDeleteFile = true;
+    ApplyOutcome(o.doc, std::move(drop), logging, frontEnd);
+    EXPECT_EQ(events, Strings{"replaced"});
+    EXPECT_FALSE(o.doc.open);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Files handed over by the desktop are read by their extension, with the
+// messages of "&Abrir" and "&Importar".
+TEST(ReadDocumentFile, ByExtension) {
+    testing_util::TempDir dir;
+    SaveTableFile(Small(), dir.File("tabela.fdt"));
+    { std::ofstream(dir.File("texto.txt")) << "a;b\n1;2\n"; }
+    { std::ofstream(dir.File("vazio.csv")); }
+
+    auto table = ReadDocumentFile(dir.File("tabela.fdt"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->table, Small());
+    EXPECT_FALSE(table->imported);
+    EXPECT_EQ(table->source, dir.File("tabela.fdt"));
+
+    const struct {
+        const char* file;
+        const char* message;
+    } imports[] = {
+        {"csv/semicolon_decimal_comma.csv", "CSV Importado: 2 registros."},
+        {"ods/text_cell_007.ods", "ODS Importado!"},
+        {"xlsx/sheet_order.xlsx", "Importação de Excel concluída: 1 registros."},
+        {"xls/field_book.xls", "Importação de Excel concluída: 3 registros."},
+    };
+    for (const auto& c : imports) {
+        auto sheet = ReadDocumentFile(ExchangeData(c.file));
+        ASSERT_TRUE(sheet) << c.file;
+        EXPECT_TRUE(sheet->imported);
+        EXPECT_EQ(sheet->message, c.message);
+    }
+    EXPECT_FALSE(ReadDocumentFile(dir.File("vazio.csv")));
+
+    const struct {
+        std::string file;
+        const char* start;
+    } failures[] = {
+        // A plain text file under a table file's extension is no table file.
+        {dir.File("texto.txt"), "Erro ao carregar: "},
+        {dir.File("nao_existe.fdt"), "Erro ao carregar: "},
+        {ExchangeData("ods/malformed_xml.ods"), "Erro ao importar: "},
+        {ExchangeData("xlsx/binary_workbook.xlsb"),
+         "Erro ao importar: pastas de trabalho binárias do Excel"},
+    };
+    for (const auto& c : failures) {
+        try {
+            ReadDocumentFile(c.file);
+            ADD_FAILURE() << c.file;
+        } catch (const DocumentReadError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind(c.start, 0), 0u) << text;
+            if (std::string(c.start) == "Erro ao carregar: ") {
+                EXPECT_NE(text.find("\nVerifique se o arquivo é válido"), std::string::npos);
+            }
+        }
+    }
+}
+
+TEST(ReadDocumentFile, WhatADropTakes) {
+    for (const char* name :
+         {"a.fdt", "b.DB", "c.dbf", "d.txt", "e.csv", "f.ODS", "g.xlsx", "h.xls"})
+        EXPECT_TRUE(IsDocumentFileName(name)) << name;
+    for (const char* name : {"a.png", "b.xlsb", "c", "d.fdt.bak", "e.pdf"})
+        EXPECT_FALSE(IsDocumentFileName(name)) << name;
+    EXPECT_EQ(KindOfDocumentFile("dados.CSV"), DocumentFileKind::Spreadsheet);
+    EXPECT_EQ(KindOfDocumentFile("dados.db"), DocumentFileKind::TableFile);
+    EXPECT_EQ(KindOfDocumentFile("dados"), DocumentFileKind::TableFile);
+}
+
 // ------------------------------------------------------------------ import
 
 TEST(ImportCommand, ReplacesTheTableAndForgetsTheOldFile) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     p.files.push_back(Choose(ExchangeData("csv/semicolon_decimal_comma.csv"), 2));
-    ApplyOutcome(o.doc, ImportCommand(p, o.dir.Path().string()), p);
+    EXPECT_TRUE(ApplyOutcome(o.doc, ImportCommand(p, o.dir.Path().string()), p));
     EXPECT_EQ(p.log.at(0).text, "Importar arquivo");
     EXPECT_EQ(p.Messages(), Strings{"CSV Importado: 2 registros."});
     EXPECT_EQ(Dump(o.doc.table), "Trat:t Rep:n Prod:n\nA|1|1.5\nB|2|2.25");
@@ -66,10 +326,11 @@ TEST(ImportCommand, ReplacesTheTableAndForgetsTheOldFile) {
     // open), then saves under the new name.
     ScriptedPrompter close;
     close.answers = {Answer::Yes, Answer::Yes};
-    EXPECT_FALSE(CloseDocument(o.doc, close, o.dir.Path().string()));
+    const DocumentFrontEnd frontEnd = StartingIn(o.dir.Path().string());
+    EXPECT_FALSE(CloseDocument(o.doc, close, CloseQuestion::WhenModified, frontEnd));
     EXPECT_TRUE(o.doc.open);
     close.files.push_back(Choose(o.dir.File("importada"), 0));
-    EXPECT_TRUE(CloseDocument(o.doc, close, o.dir.Path().string()));
+    EXPECT_TRUE(CloseDocument(o.doc, close, CloseQuestion::WhenModified, frontEnd));
     EXPECT_EQ(close.Messages(), (Strings{"Deseja salvar as alterações antes de fechar?",
                                          "Deseja salvar as alterações antes de fechar?"}));
     EXPECT_FALSE(o.doc.open);
@@ -114,7 +375,7 @@ TEST(ImportCommand, FailureLeavesTheTableUntouched) {
         {"csv/nao_existe.csv", 2, "Erro ao importar: arquivo não encontrado"},
     };
     for (const auto& c : cases) {
-        OpenDocument o;
+        DocumentOnDisk o;
         ScriptedPrompter p;
         p.files.push_back(Choose(ExchangeData(c.file), c.filter));
         ApplyOutcome(o.doc, ImportCommand(p, ""), p);
@@ -180,7 +441,7 @@ TEST(ImportCommand, CancelAndEmptyCsvDoNothing) {
 // ------------------------------------------------------------------ export
 
 TEST(ExportCommand, WritesByFilterEntryWithItsMessage) {
-    OpenDocument o;
+    DocumentOnDisk o;
     const struct {
         const char* name;
         int filter;
@@ -206,7 +467,7 @@ TEST(ExportCommand, RefusalsAndNothingToDo) {
     ExportCommand(nullptr, "", none, "");
     EXPECT_EQ(none.Messages(), Strings{"Nenhuma tabela aberta para exportar."});
 
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter own;
     own.files.push_back(Choose(o.doc.fileName, 2)); // over the table's own file
     ExportCommand(TableOf(o.doc), o.doc.fileName, own, "");
@@ -224,7 +485,7 @@ TEST(ExportCommand, RefusalsAndNothingToDo) {
 // ----------------------------------------------------------------- records
 
 TEST(Records, DeleteSelectedAfterConfirmationAndSave) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     EnterRecordSelection(p);
     CommandOutcome out = DeleteSelectedRecords(TableOf(o.doc), {2, 0}, p);
@@ -240,7 +501,7 @@ TEST(Records, DeleteSelectedAfterConfirmationAndSave) {
 }
 
 TEST(Records, NothingSelectedOrNoStillRestoresTheMode) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     ApplyOutcome(o.doc, DeleteSelectedRecords(TableOf(o.doc), {}, p), p);
     EXPECT_EQ(p.Messages(), (Strings{"Nenhum registro selecionado para exclusão.",
@@ -255,7 +516,7 @@ TEST(Records, NothingSelectedOrNoStillRestoresTheMode) {
 // ------------------------------------------------------------------ fields
 
 TEST(Fields, AddAsksCountNamesAndTypes) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     p.texts = {std::string("abc"), std::string("0"), std::string("2"), std::nullopt,
                std::string("Obs")};
@@ -273,7 +534,7 @@ TEST(Fields, AddAsksCountNamesAndTypes) {
 }
 
 TEST(Fields, AddRefusesADuplicateName) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     p.texts = {std::string("1"), std::string("Rep")};
     CommandOutcome out = AddFieldsCommand(TableOf(o.doc), p);
@@ -282,7 +543,7 @@ TEST(Fields, AddRefusesADuplicateName) {
 }
 
 TEST(Fields, DeleteOneOrTheOnlyOne) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     ApplyOutcome(o.doc, DeleteFieldCommand(TableOf(o.doc), std::nullopt, p), p); // "Cancelar"
     EXPECT_EQ(o.doc.table.FieldCount(), 3);
@@ -290,7 +551,7 @@ TEST(Fields, DeleteOneOrTheOnlyOne) {
     EXPECT_EQ(Dump(o.doc.table), "Trat:t Y:t\nA|1,5\nB|abc\nC|2");
     EXPECT_EQ(LoadTableFile(o.doc.fileName), o.doc.table);
 
-    OpenDocument single;
+    DocumentOnDisk single;
     single.doc.table = DataTable({{"x", FieldType::Numeric, 0}});
     ScriptedPrompter warn;
     warn.answers = {Answer::Yes};
@@ -304,7 +565,7 @@ TEST(Fields, DeleteOneOrTheOnlyOne) {
 }
 
 TEST(Fields, RenameThroughTheForm) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     EXPECT_TRUE(CanRenameFields(TableOf(o.doc), p));
     RenameFieldsForm form;
@@ -330,7 +591,7 @@ TEST(Fields, RenameMessagesAndRefusals) {
     EXPECT_FALSE(CanRenameFields(nullptr, p));
     RenameFieldsForm form;
     form.Activate(nullptr, p);
-    OpenDocument o;
+    DocumentOnDisk o;
     form.Activate(TableOf(o.doc), p);
     ApplyOutcome(o.doc, form.Efetivar(TableOf(o.doc), p), p); // nothing marked
     form.Select(-1);
@@ -351,7 +612,7 @@ TEST(Fields, RenameMessagesAndRefusals) {
 }
 
 TEST(Fields, ChangeColumnType) {
-    OpenDocument o;
+    DocumentOnDisk o;
     ScriptedPrompter p;
     ApplyOutcome(o.doc, ChangeColumnTypeCommand(TableOf(o.doc), 2, p), p);
     // A text that is not a number becomes an empty cell, never 0.
@@ -379,7 +640,6 @@ TEST(Fields, ChangeColumnType) {
 TEST(TableEdits, RevertRestoresTheTable) {
     const DataTable before = testing_util::HazardTable();
     std::vector<std::unique_ptr<TableEdit>> edits;
-    edits.push_back(MakeReplaceTableEdit(Small()));
     edits.push_back(MakeRemoveRecordsEdit({5, 0, 3, 0}));
     edits.push_back(
         MakeAddFieldsEdit({{"n1", FieldType::Numeric, 0}, {"t1", FieldType::Text, 30}}));

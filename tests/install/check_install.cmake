@@ -39,6 +39,21 @@ if(NOT mime MATCHES "value=\"0x514E4441\" offset=\"68\"" OR NOT mime MATCHES "\\
   message(FATAL_ERROR "MIME type lost its magic or glob")
 endif()
 
+if(WITH_GUI)
+  # The desktop hands one file to the program: its table files and the
+  # spreadsheets it imports.
+  file(READ ${PREFIX}/share/applications/quenda.desktop entry)
+  foreach(type application/x-quenda-table text/csv application/vnd.oasis.opendocument.spreadsheet
+               application/vnd.openxmlformats-officedocument.spreadsheetml.sheet
+               application/vnd.ms-excel)
+    if(NOT entry MATCHES "\nMimeType=[^\n]*${type};")
+      message(FATAL_ERROR "desktop entry does not open ${type}")
+    endif()
+  endforeach()
+  if(NOT entry MATCHES "\nExec=quenda %f\n")
+    message(FATAL_ERROR "desktop entry does not pass the file (Exec=quenda %f)")
+  endif()
+endif()
 if(WITH_GUI AND DESKTOP_FILE_VALIDATE)
   execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/quenda.desktop
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
