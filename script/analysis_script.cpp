@@ -241,4 +241,59 @@ std::string DescriptiveScript(const DescriptiveOptions& options, const DataTable
     return ScriptText(DescriptiveScriptJson(options, table, dataPath));
 }
 
+namespace {
+
+void PutTermsAndResponses(Json& script, const std::vector<std::string>& terms,
+                          const std::vector<int>& responses, const DataTable& table) {
+    script["model"] = terms;
+    if (responses.empty()) throw ScriptError(kNoResponseChosen);
+    Json list = Json::array();
+    for (int f : responses) {
+        Json r;
+        r["name"] = FieldName(table, f);
+        list.push_back(std::move(r));
+    }
+    script["responses"] = std::move(list);
+}
+
+} // namespace
+
+Json RegressionScriptJson(const RegressionOptions& options, const DataTable& table,
+                          const std::string& dataPath, char decimalSeparator) {
+    Json script;
+    script["analysis"] = "regression";
+    script["data"] = dataPath;
+    PutTermsAndResponses(script, options.terms, options.responses, table);
+    const std::pair<const char*, bool> boxes[] = {
+        {"type1", options.print.type1},
+        {"type2", options.print.type2},
+        {"partial_r2", options.print.partialR2},
+        {"xtx", options.print.xtx},
+        {"xtx_inverse", options.print.xtxInverse},
+        {"predicted", options.print.predicted},
+        {"standardized", options.print.standardized},
+    };
+    Json print = Json::array();
+    for (const auto& [name, ticked] : boxes)
+        if (ticked) print.push_back(name);
+    if (!print.empty()) script["print"] = std::move(print);
+    PutDecimalSeparator(script, decimalSeparator);
+    return script;
+}
+
+Json ModelSelectionScriptJson(const ModelSelectionOptions& options, const DataTable& table,
+                              const std::string& dataPath, char decimalSeparator) {
+    Json script;
+    script["analysis"] = "model-selection";
+    script["data"] = dataPath;
+    PutTermsAndResponses(script, options.terms, options.responses, table);
+    script["method"] = options.method == SelectionMethod::Forward    ? "forward"
+                       : options.method == SelectionMethod::Stepwise ? "stepwise"
+                                                                     : "backward";
+    script["alpha_stay"] = options.alphaStay;
+    script["alpha_enter"] = options.alphaEnter;
+    PutDecimalSeparator(script, decimalSeparator);
+    return script;
+}
+
 } // namespace quenda::script

@@ -23,6 +23,7 @@
 
 #include "anova/anova_setup.h"
 #include "descriptive/descriptive.h"
+#include "regression/regression.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,5 +78,16 @@ nlohmann::ordered_json DescriptiveScriptJson(const DescriptiveOptions& options,
                                              const DataTable& table, const std::string& dataPath);
 std::string DescriptiveScript(const DescriptiveOptions& options, const DataTable& table,
                               const std::string& dataPath);
+
+// "analysis": "regression" and "model-selection": the terms as typed, the
+// responses by name; the report's decimal separator is written when it is
+// not ".". The selection's levels are written as typed (the report quotes
+// them).
+nlohmann::ordered_json RegressionScriptJson(const RegressionOptions& options,
+                                            const DataTable& table, const std::string& dataPath,
+                                            char decimalSeparator);
+nlohmann::ordered_json ModelSelectionScriptJson(const ModelSelectionOptions& options,
+                                                const DataTable& table, const std::string& dataPath,
+                                                char decimalSeparator);
 
 } // namespace quenda::script

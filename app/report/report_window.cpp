@@ -306,6 +306,9 @@ void TFormNotaRich::AcrescentaTexto(const std::string& utf8Piece) {
 
 void TFormNotaRich::Limpa() {
     pending_.clear();
+    // The script belongs to the text it repeats.
+    script_.clear();
+    scriptRefusal_.clear();
     if (Editor()->document()->isEmpty()) return;
     Editor()->clear();
 }

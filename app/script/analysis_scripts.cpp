@@ -98,8 +98,7 @@ void AnovaScriptSession::Finish(TFormNotaRich& report, AnovaOptions options,
 
 namespace {
 
-std::string DescriptiveScriptOf(AppContext& ctx, const DescriptiveOptions& options,
-                                std::string& refusal) {
+std::string ScriptOf(AppContext& ctx, const ScriptWriter& writer, std::string& refusal) {
     const TGraphForm& graph = ctx.GraphForm();
     const ScriptDataFile file = ScriptDataFileOf(graph);
     if (!file.refusal.empty()) {
@@ -107,7 +106,7 @@ std::string DescriptiveScriptOf(AppContext& ctx, const DescriptiveOptions& optio
         return {};
     }
     try {
-        return script::DescriptiveScript(options, *graph.Table1(), file.path);
+        return writer(*graph.Table1(), file.path);
     } catch (const script::ScriptError& e) {
         refusal = e.what();
         return {};
@@ -116,18 +115,36 @@ std::string DescriptiveScriptOf(AppContext& ctx, const DescriptiveOptions& optio
 
 } // namespace
 
-void CopyDescriptiveScript(AppContext& ctx, const DescriptiveOptions& options) {
+void CopyScript(AppContext& ctx, const ScriptWriter& writer) {
     std::string refusal;
-    const std::string json = DescriptiveScriptOf(ctx, options, refusal);
+    const std::string json = ScriptOf(ctx, writer, refusal);
     if (json.empty()) return Refuse(ctx, refusal);
     PutScriptOnClipboard(json);
 }
 
+void AttachScript(AppContext& ctx, TFormNotaRich& report, const ScriptWriter& writer) {
+    std::string refusal;
+    std::string json = ScriptOf(ctx, writer, refusal);
+    report.SetAnalysisScript(std::move(json), std::move(refusal));
+}
+
+namespace {
+
+ScriptWriter DescriptiveWriter(const DescriptiveOptions& options) {
+    return [options](const DataTable& table, const std::string& path) {
+        return script::DescriptiveScript(options, table, path);
+    };
+}
+
+} // namespace
+
+void CopyDescriptiveScript(AppContext& ctx, const DescriptiveOptions& options) {
+    CopyScript(ctx, DescriptiveWriter(options));
+}
+
 void AttachDescriptiveScript(AppContext& ctx, TFormNotaRich& report,
                              const DescriptiveOptions& options) {
-    std::string refusal;
-    std::string json = DescriptiveScriptOf(ctx, options, refusal);
-    report.SetAnalysisScript(std::move(json), std::move(refusal));
+    AttachScript(ctx, report, DescriptiveWriter(options));
 }
 
 } // namespace quenda

@@ -16,9 +16,11 @@
 #pragma once
 
 #include "anova/anova_setup.h"
+#include "data/data_table.h"
 #include "descriptive/descriptive.h"
 #include "script/typed_contrasts.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +40,15 @@ struct ScriptDataFile {
 ScriptDataFile ScriptDataFileOf(const TGraphForm& graph);
 
 void PutScriptOnClipboard(const std::string& json);
+
+// Writes the script of an analysis for the current table and its file
+// (one of script/analysis_script.h's writers); may throw ScriptError.
+using ScriptWriter = std::function<std::string(const DataTable& table, const std::string& path)>;
+// "Copiar como script": the clipboard gets the script, or the user the
+// message saying why there is none.
+void CopyScript(AppContext& ctx, const ScriptWriter& writer);
+// The report window keeps the script of its run (or why there is none).
+void AttachScript(AppContext& ctx, TFormNotaRich& report, const ScriptWriter& writer);
 
 inline constexpr const char* kScriptAfterContrasts =
     "Os contrastes são digitados durante a análise: o script irá para a área de transferência "

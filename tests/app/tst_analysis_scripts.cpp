@@ -7,8 +7,11 @@
 // window's text byte for byte. Tables without their file get no script.
 #include "app/anova/anova_commands.h"
 #include "app/anova/anova_dialogs.h"
+#include "app/app_context.h"
 #include "app/data/graph_form.h"
 #include "app/descriptive/descriptive_dialogs.h"
+#include "app/regression/regression_commands.h"
+#include "app/regression/regression_dialogs.h"
 #include "app/report/report_window.h"
 #include "app/script/analysis_scripts.h"
 #include "app/shell/main_window.h"
@@ -263,6 +266,52 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, report->TextoUtf8());
         QVERIFY(run.out.find("Dose 2") != std::string::npos);
+    }
+
+    // The regression's last dialogs copy their script; the run prints, in
+    // the main report window, what the command line prints for it.
+    void regressionAndModelSelectionCopiedAsScripts() {
+        for (bool selection : {false, true}) {
+            ScriptedPrompter prompter;
+            TQuenda1 w(&prompter);
+            const std::string file = SaveTrial().toStdString();
+            testing_util::WaitForModalOf<TRL1>([&](TRL1* d) {
+                prompter.files.push_back(FileChoice{file, 0});
+                d->Bt_arq->click();
+                for (const char* t : {"BLOCO", "BLOCO^2"}) {
+                    d->Ed_Termo->setText(U(t));
+                    QTest::keyClick(d->Ed_Termo, Qt::Key_Return);
+                }
+                for (int i = 0; i < d->LB_V_A->count(); ++i)
+                    if (d->LB_V_A->item(i)->text() == U("Y")) d->LB_V_A->item(i)->setSelected(true);
+                d->Ajustar->click();
+            });
+            QGuiApplication::clipboard()->clear();
+            if (selection) {
+                testing_util::WaitForModalOf<TRL5>([](TRL5* s) {
+                    s->Rd_sw->setChecked(true);
+                    s->Ed_alfa_p->setText(U("0.10"));
+                    s->Ed_alfa_e->setText(U("0.15"));
+                    s->Bt_script->click();
+                    s->Ok->click();
+                });
+                RunSelecaoModelosCommand(w.Context());
+            } else {
+                testing_util::WaitForModalOf<TRL3>([](TRL3* o) {
+                    o->SqpI->setChecked(true);
+                    o->PR->setChecked(true);
+                    o->Bt_script->click();
+                    o->Continuar->click();
+                });
+                RunRegressaoLinearCommand(w.Context());
+            }
+            const std::string json = Clipboard();
+            QVERIFY(!json.empty());
+            QCOMPARE(w.Context().FormNotaRich().AnalysisScript(), json);
+            const CliOutput run = RunScript(dir_, json);
+            QCOMPARE(run.status, 0);
+            QCOMPARE(run.out, w.Context().FormNotaRich().TextoUtf8());
+        }
     }
 };
 

@@ -390,5 +390,70 @@ TEST_F(DescriptiveScript, NoVariableNoScript) {
                  script::ScriptError);
 }
 
+// ---- regression and model selection
+
+class RegressionScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table_.AddField({"x1", FieldType::Numeric, 0});
+        table_.AddField({"x2", FieldType::Numeric, 0});
+        table_.AddField({"nome", FieldType::Text, 10});
+        table_.AddField({"y", FieldType::Numeric, 0});
+        for (int r = 0; r < 14; ++r) {
+            table_.AppendRecord();
+            const double x1 = 1 + r % 5, x2 = 2 + (r * 3) % 7;
+            table_.SetNumber(r, 0, x1);
+            table_.SetNumber(r, 1, x2);
+            table_.SetText(r, 2, "p" + std::to_string(r));
+            table_.SetNumber(r, 3, 3 + 1.5 * x1 - 0.4 * x2 + 0.2 * x1 * x1 + ((r * 5) % 3) * 0.3);
+        }
+        path_ = dir_.File("reg.fdt");
+        SaveTableFile(table_, path_);
+    }
+    testing_util::TempDir dir_;
+    DataTable table_;
+    std::string path_;
+};
+
+TEST_F(RegressionScript, TheCommandLineReportIsTheDialogsReport) {
+    RegressionOptions o;
+    o.terms = {"x1", "x2", "x1^2", "(x2-1)/2"};
+    o.responses = {3};
+    o.print.type1 = o.print.xtx = o.print.predicted = o.print.standardized = true;
+    for (char separator : {'.', ','}) {
+        const std::string text =
+            script::ScriptText(script::RegressionScriptJson(o, table_, path_, separator));
+        const json script = json::parse(text);
+        EXPECT_EQ(script.at("model"), json(o.terms));
+        EXPECT_EQ(script.at("print"),
+                  json::parse(R"(["type1", "xtx", "predicted", "standardized"])"));
+        ScriptedPrompter p;
+        const CliOutput run = RunScript(dir_, text);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, RenderRegression(*RunRegression(table_, o, p), separator));
+    }
+    o.responses.clear();
+    EXPECT_THROW(script::RegressionScriptJson(o, table_, path_, '.'), script::ScriptError);
+}
+
+TEST_F(RegressionScript, ModelSelectionKeepsTheLevelsAsTyped) {
+    ModelSelectionOptions o;
+    o.terms = {"x1", "x2", "x1*x2", "x1^2"};
+    o.responses = {3};
+    o.method = SelectionMethod::Stepwise;
+    o.alphaStay = "0.10";
+    o.alphaEnter = "0.15";
+    const std::string text =
+        script::ScriptText(script::ModelSelectionScriptJson(o, table_, path_, '.'));
+    const json script = json::parse(text);
+    EXPECT_EQ(script.at("alpha_stay"), "0.10");
+    EXPECT_EQ(script.at("method"), "stepwise");
+    ScriptedPrompter p;
+    const CliOutput run = RunScript(dir_, text);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, RenderModelSelection(*RunModelSelection(table_, o, p), '.'));
+    EXPECT_NE(run.out.find("0.10"), std::string::npos);
+}
+
 } // namespace
 } // namespace quenda
