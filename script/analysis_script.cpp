@@ -296,4 +296,37 @@ Json ModelSelectionScriptJson(const ModelSelectionOptions& options, const DataTa
     return script;
 }
 
+Json BootstrapScriptJson(const BootstrapOptions& options, const DataTable& table,
+                         const std::string& dataPath) {
+    if (!options.seed) throw ScriptError(kBootstrapScriptNeedsSeed);
+    Json script;
+    script["analysis"] = "bootstrap";
+    script["data"] = dataPath;
+    script["class"] = FieldName(table, options.classField);
+    Json response;
+    response["name"] = FieldName(table, options.responseField);
+    script["responses"] = Json::array({response});
+    switch (options.procedure) {
+    case BootstrapProcedure::Tukey:
+        script["procedure"] = "tukey";
+        break;
+    case BootstrapProcedure::Snk:
+        script["procedure"] = "snk";
+        break;
+    case BootstrapProcedure::ScottKnott:
+        script["procedure"] = "scott-knott";
+        break;
+    case BootstrapProcedure::Control:
+        script["procedure"] = "control";
+        // As typed: the command line matches it as the window does.
+        script["control"] = options.control;
+        break;
+    }
+    script["resamples"] = options.resamples;
+    script["alpha"] = ScriptNumber(options.alpha);
+    script["decimals"] = options.decimals;
+    script["seed"] = *options.seed;
+    return script;
+}
+
 } // namespace quenda::script

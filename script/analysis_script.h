@@ -22,6 +22,7 @@
 #pragma once
 
 #include "anova/anova_setup.h"
+#include "bootstrap/bootstrap.h"
 #include "descriptive/descriptive.h"
 #include "regression/regression.h"
 
@@ -89,5 +90,16 @@ nlohmann::ordered_json RegressionScriptJson(const RegressionOptions& options,
 nlohmann::ordered_json ModelSelectionScriptJson(const ModelSelectionOptions& options,
                                                 const DataTable& table, const std::string& dataPath,
                                                 char decimalSeparator);
+
+// "analysis": "bootstrap" for one response (the window analyses the one
+// selected). Without a seed every run draws other resamples, so a script
+// that repeats a report needs the seed it printed: ScriptError when
+// `options.seed` is empty.
+nlohmann::ordered_json BootstrapScriptJson(const BootstrapOptions& options, const DataTable& table,
+                                           const std::string& dataPath);
+inline constexpr const char* kBootstrapScriptNeedsSeed =
+    "Sem semente, cada execução sorteia outras reamostragens e o script não repetiria o "
+    "relatório. Digite uma semente (ou use o script salvo na janela do relatório, que leva a "
+    "semente usada).";
 
 } // namespace quenda::script

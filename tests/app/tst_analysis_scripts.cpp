@@ -8,6 +8,7 @@
 #include "app/anova/anova_commands.h"
 #include "app/anova/anova_dialogs.h"
 #include "app/app_context.h"
+#include "app/bootstrap/mcp_main.h"
 #include "app/data/graph_form.h"
 #include "app/descriptive/descriptive_dialogs.h"
 #include "app/regression/regression_commands.h"
@@ -312,6 +313,48 @@ private slots:
             QCOMPARE(run.status, 0);
             QCOMPARE(run.out, w.Context().FormNotaRich().TextoUtf8());
         }
+    }
+
+    // Bootstrap: a script repeats a report only with its seed. The copy asks
+    // for a typed seed; the report window's script carries the seed used.
+    void bootstrapScriptsCarryTheSeed() {
+        ScriptedPrompter prompter;
+        TQuenda1 w(&prompter);
+        TMCPMain& d = w.Context().Single<TMCPMain>();
+        prompter.files.push_back(FileChoice{SaveTrial().toStdString(), 0});
+        d.AbreArquivo();
+        d.VarClass->setCurrentIndex(1); // TRAT
+        d.Variaveis->setCurrentRow(2);  // Y
+        d.MCP->setChecked(true);
+        d.rbtukey->setChecked(true);
+        d.nsimboot->setText(U("199"));
+        QGuiApplication::clipboard()->setText(U("antes"));
+        d.Ed_semente->setText(QString());
+        d.Bt_script->click();
+        QCOMPARE(prompter.Messages(), std::vector<std::string>{script::kBootstrapScriptNeedsSeed});
+        QCOMPARE(Clipboard(), std::string("antes"));
+
+        for (const char* seed : {"20240601", ""}) {
+            d.Ed_semente->setText(U(seed));
+            if (*seed) d.Bt_script->click();
+            std::string text, attached;
+            testing_util::WaitUntil(
+                U("The report window"), [&w] { return w.Context().FormNotaRich().isVisible(); },
+                [&] {
+                    text = w.Context().FormNotaRich().TextoUtf8();
+                    attached = w.Context().FormNotaRich().AnalysisScript();
+                    prompter.answers.push_back(Answer::No);
+                    w.Context().FormNotaRich().close();
+                });
+            d.Bt_analisar->click(); // returns once the report window is closed
+            QVERIFY(!text.empty());
+            if (*seed) QCOMPARE(attached, Clipboard());
+            QVERIFY(attached.find("\"seed\": ") != std::string::npos);
+            const CliOutput run = RunScript(dir_, attached);
+            QCOMPARE(run.status, 0);
+            QCOMPARE(run.out, text);
+        }
+        d.reject();
     }
 };
 

@@ -455,5 +455,29 @@ TEST_F(RegressionScript, ModelSelectionKeepsTheLevelsAsTyped) {
     EXPECT_NE(run.out.find("0.10"), std::string::npos);
 }
 
+// ---- bootstrap
+
+TEST_F(AnovaScript, BootstrapWithItsSeedRepeatsTheReport) {
+    BootstrapOptions o;
+    o.classField = 1; // A
+    o.responseField = 3;
+    o.resamples = 299;
+    o.alpha = *ParseReal("0.1");
+    o.decimals = 3;
+    o.seed = 4294967295u;
+    for (auto procedure :
+         {BootstrapProcedure::Tukey, BootstrapProcedure::ScottKnott, BootstrapProcedure::Control}) {
+        o.procedure = procedure;
+        o.control = "seco";
+        const std::string text = script::ScriptText(script::BootstrapScriptJson(o, table_, path_));
+        ScriptedPrompter p;
+        const CliOutput run = RunScript(dir_, text);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, RenderBootstrap(*RunBootstrap(table_, o, p)));
+    }
+    o.seed.reset();
+    EXPECT_THROW(script::BootstrapScriptJson(o, table_, path_), script::ScriptError);
+}
+
 } // namespace
 } // namespace quenda
