@@ -211,6 +211,32 @@ TEST_F(AnovaScript, ARunWithoutOptionsOrTransformations) {
     EXPECT_EQ(run.out, AnalysedFileText(path_) + RenderAnova(RunAnova(table_, o, p), '.'));
 }
 
+TEST_F(AnovaScript, TheDecimalSeparatorKeyIsChecked) {
+    // A script's "decimal_separator" stands in for --decimal-separator.
+    const std::string head = R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["B"],
+        "options": [{"line": "B", "procedure": "tukey", "alpha": 0.05}],
+        "responses": [{"name": "Y"}], "decimal_separator": )";
+    struct Case {
+        const char* value;
+        int status;
+    };
+    for (const Case& c : {Case{R"(",")", 0}, Case{R"(".")", 0}, Case{R"(",,")", 2},
+                          Case{R"("")", 2}, Case{"44", 2}}) {
+        const CliOutput run = RunScript(dir_, head + c.value + "}");
+        EXPECT_EQ(run.status, c.status) << c.value << " " << run.err;
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("\"decimal_separator\" deve ser um único caractere"),
+                      std::string::npos);
+        }
+    }
+    const CliOutput comma = RunScript(dir_, head + R"(",")" + "}");
+    const CliOutput point = RunScript(dir_, head + R"(".")" + "}");
+    EXPECT_EQ(comma.status, 0);
+    // The general format's numbers (the level of the test among them).
+    EXPECT_NE(comma.out.find("0,05"), std::string::npos);
+    EXPECT_EQ(point.out.find("0,05"), std::string::npos);
+}
+
 // ---- contrasts typed during a run
 
 // The contrast dialog's answers, one list per showing of an option.
