@@ -32,6 +32,9 @@ long double ReadBack(double d) {
 
 Json ScriptNumber(long double value) {
     if (!std::isfinite(value)) throw ScriptError("Um valor das opções não é um número finito.");
+    // A typed "-0" keeps its sign (a coefficient prints as -0.0000): a JSON
+    // integer has none, a JSON -0.0 reads back as the extended -0.
+    if (value == 0 && std::signbit(value)) return Json(-0.0);
     // Whole numbers within the exact range of a double are JSON integers.
     if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0L)
         return Json(static_cast<long long>(value));

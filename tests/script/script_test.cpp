@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +79,8 @@ TEST(ScriptNumber, TypedNumbersReadBackExactly) {
         const json written = json::parse(script::ScriptNumber(value).dump());
         EXPECT_EQ(cli::ReadReal(written, "x"), value) << typed << " -> " << written.dump();
     }
+    const json negativeZero = json::parse(script::ScriptNumber(*ParseReal("-0")).dump());
+    EXPECT_TRUE(std::signbit(cli::ReadReal(negativeZero, "x")));
     EXPECT_EQ(script::ScriptNumber(0.05L).dump(), "0.05");
     EXPECT_EQ(script::ScriptNumber(3).dump(), "3");
 }
