@@ -332,4 +332,38 @@ Json BootstrapScriptJson(const BootstrapOptions& options, const DataTable& table
     return script;
 }
 
+Json PlanScriptJson(const PlanOptions& options, std::uint32_t seed, const std::string& planPath) {
+    Json script;
+    script["analysis"] = "plan";
+    const bool lattice = options.design == PlanDesign::Lattice;
+    script["design"] = lattice ? "lattice"
+                       : options.design == PlanDesign::CompletelyRandomized
+                           ? "completely-randomized"
+                           : "randomized-blocks";
+    script["output"] = planPath;
+    script["overwrite"] = true;
+    script["replicates"] = options.replicates;
+    script["first_plot"] = options.firstPlot;
+    script["seed"] = seed;
+    auto factors = [](const std::vector<PlanFactor>& list) {
+        Json out = Json::array();
+        for (const auto& f : list) {
+            Json factor;
+            factor["name"] = f.name;
+            factor["levels"] = f.levels;
+            out.push_back(std::move(factor));
+        }
+        return out;
+    };
+    if (lattice) {
+        script["blocks_per_replicate"] = options.blocks;
+        script["block_size"] = options.blockSize;
+    } else {
+        script["whole_plot_factors"] = factors(options.wholePlotFactors);
+        if (!options.subplotFactors.empty())
+            script["subplot_factors"] = factors(options.subplotFactors);
+    }
+    return script;
+}
+
 } // namespace quenda::script

@@ -24,6 +24,7 @@
 #include "anova/anova_setup.h"
 #include "bootstrap/bootstrap.h"
 #include "descriptive/descriptive.h"
+#include "plans/experimental_plans.h"
 #include "regression/regression.h"
 
 #include <nlohmann/json.hpp>
@@ -101,5 +102,11 @@ inline constexpr const char* kBootstrapScriptNeedsSeed =
     "Sem semente, cada execução sorteia outras reamostragens e o script não repetiria o "
     "relatório. Digite uma semente (ou use o script salvo na janela do relatório, que leva a "
     "semente usada).";
+
+// "analysis": "plan": the plan drawn with `seed` (the one its field book
+// printed) and saved as `planPath`, which the script saves again
+// ("overwrite": true): the same seed draws the same plan.
+nlohmann::ordered_json PlanScriptJson(const PlanOptions& options, std::uint32_t seed,
+                                      const std::string& planPath);
 
 } // namespace quenda::script

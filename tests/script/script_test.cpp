@@ -508,5 +508,32 @@ TEST_F(AnovaScript, BootstrapWithItsSeedRepeatsTheReport) {
     EXPECT_THROW(script::BootstrapScriptJson(o, table_, path_), script::ScriptError);
 }
 
+// ---- experimental plans
+
+TEST(PlanScript, TheSeedDrawsTheSamePlanAndFieldBook) {
+    testing_util::TempDir dir;
+    PlanOptions split;
+    split.design = PlanDesign::RandomizedBlocks;
+    split.replicates = 3;
+    split.firstPlot = 101;
+    split.wholePlotFactors = {{"DOSE", 3}};
+    split.subplotFactors = {{"EPOCA", 2}};
+    PlanOptions lattice;
+    lattice.design = PlanDesign::Lattice;
+    lattice.replicates = 3;
+    lattice.blocks = 3;
+    lattice.blockSize = 3;
+    for (const PlanOptions& o : {split, lattice}) {
+        ScriptedPrompter p;
+        const PlanResult plan = RunPlan(o, p);
+        const std::string path = dir.File("plano.fdt");
+        const std::string text = script::ScriptText(script::PlanScriptJson(o, plan.seed, path));
+        const CliOutput run = RunScript(dir, text);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, RenderFieldBook(plan, path));
+        EXPECT_EQ(LoadTableFile(path).RecordCount(), plan.table.RecordCount());
+    }
+}
+
 } // namespace
 } // namespace quenda
