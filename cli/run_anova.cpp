@@ -87,8 +87,8 @@ ComplexVariance ComplexVarianceFromJson(const nlohmann::json& v, int numErros,
 // "contrasts": [[1, -1, 0], [1, 1, -2]], for a factor with `levels` levels.
 std::vector<std::vector<long double>> ContrastsFromJson(const nlohmann::json& v, int levels,
                                                         const std::string& where) {
+    // An empty list tests no contrast, as "Finalizar" before any contrast does.
     const auto& list = ReadList(v, where);
-    if (list.empty()) throw BadInput(where + ": ao menos um contraste era esperado");
     std::vector<std::vector<long double>> out;
     for (size_t c = 0; c < list.size(); ++c) {
         const std::string w = where + "[" + std::to_string(c) + "]";
@@ -291,8 +291,11 @@ int RunAnova(const nlohmann::json& spec, RunContext& ctx) {
     const DataTable table = LoadDataForRun(data, ctx);
     // The report names the table file by its full name, as when it is opened
     // in the data window.
+    // An absolute name (a script written by the application) is printed as
+    // written, as the data window printed it, even through a symbolic link.
     std::filesystem::path p(data);
-    if (p.is_relative()) p = std::filesystem::path(ctx.baseDir) / p;
+    if (p.is_absolute()) return RunAnovaOnTable(spec, table, p.lexically_normal().string(), ctx);
+    p = std::filesystem::path(ctx.baseDir) / p;
     std::error_code ec;
     auto full = std::filesystem::weakly_canonical(p, ec);
     if (ec) full = std::filesystem::absolute(p);

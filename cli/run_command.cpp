@@ -56,6 +56,15 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         if (!spec.is_object() || !spec.contains("analysis") || !spec["analysis"].is_string())
             throw BadInput("a chave \"analysis\" (texto) é obrigatória");
         const std::string analysis = spec["analysis"].get<std::string>();
+        // A script written by the application carries the decimal separator
+        // of the report it reproduces; it takes the place of the option.
+        if (spec.contains("decimal_separator")) {
+            const auto& sep = spec["decimal_separator"];
+            if (!sep.is_string() || sep.get_ref<const std::string&>().size() != 1)
+                throw BadInput("\"decimal_separator\" deve ser um único caractere");
+            ctx.decimalSeparator = sep.get_ref<const std::string&>()[0];
+            spec.erase("decimal_separator");
+        }
         auto it = handlers.find(analysis);
         if (it == handlers.end()) throw BadInput("análise desconhecida \"" + analysis + "\"");
         return it->second(spec, ctx);

@@ -2,6 +2,7 @@
 //
 // quenda-cli run for "analysis": "descriptive": the options of the
 // descriptive-statistics dialog as JSON keys (see docs/cli.md).
+#include "cli/run_descriptive.h"
 #include "cli/run_handlers.h"
 
 #include "core/prompter.h"
@@ -75,7 +76,7 @@ void ReadFrequencies(const nlohmann::json& f, DescriptiveOptions& o) {
 
 } // namespace
 
-int RunDescriptive(const nlohmann::json& spec, RunContext& ctx) {
+DescriptiveOptions DescriptiveSettingsFromJson(const nlohmann::json& spec, char decimalSeparator) {
     RequireKnownKeys(spec,
                      {"analysis", "data", "variables", "decimals", "alpha", "percentiles",
                       "normality", "mean_test", "frequencies", "by", "observations"},
@@ -87,7 +88,7 @@ int RunDescriptive(const nlohmann::json& spec, RunContext& ctx) {
         throw BadInput("\"variables\" deve ser uma lista de nomes de campos");
 
     DescriptiveOptions o;
-    o.decimalSeparator = ctx.decimalSeparator;
+    o.decimalSeparator = decimalSeparator;
     if (spec.contains("decimals")) {
         o.decimals = ReadInt(spec.at("decimals"), "\"decimals\"", 0, 19);
     }
@@ -101,9 +102,12 @@ int RunDescriptive(const nlohmann::json& spec, RunContext& ctx) {
     if (spec.contains("frequencies")) ReadFrequencies(spec.at("frequencies"), o);
     if (spec.contains("by") && spec.contains("observations"))
         throw BadInput("\"by\" e \"observations\" não podem ser usados juntos");
+    return o;
+}
 
-    const DataTable table = LoadDataForRun(data.get<std::string>(), ctx);
-    for (const auto& v : vars)
+void ResolveDescriptiveFields(const nlohmann::json& spec, const DataTable& table,
+                              DescriptiveOptions& o) {
+    for (const auto& v : spec.at("variables"))
         o.variables.push_back(ReadFieldIndex(table, v, "\"variables\""));
     if (spec.contains("by")) {
         o.scope = SampleScope::ByVariable;
@@ -117,6 +121,19 @@ int RunDescriptive(const nlohmann::json& spec, RunContext& ctx) {
         o.firstObservation = ReadInt(obs[0], "\"observations\"");
         o.lastObservation = ReadInt(obs[1], "\"observations\"");
     }
+}
+
+DescriptiveOptions DescriptiveOptionsFromJson(const nlohmann::json& spec, const DataTable& table,
+                                              char decimalSeparator) {
+    DescriptiveOptions o = DescriptiveSettingsFromJson(spec, decimalSeparator);
+    ResolveDescriptiveFields(spec, table, o);
+    return o;
+}
+
+int RunDescriptive(const nlohmann::json& spec, RunContext& ctx) {
+    DescriptiveOptions o = DescriptiveSettingsFromJson(spec, ctx.decimalSeparator);
+    const DataTable table = LoadDataForRun(spec.at("data").get<std::string>(), ctx);
+    ResolveDescriptiveFields(spec, table, o);
 
     StderrPrompter prompter;
     const DescriptiveResult result = quenda::RunDescriptive(table, o, prompter);

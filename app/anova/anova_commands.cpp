@@ -6,6 +6,7 @@
 #include "app/app_context.h"
 #include "app/data/data_window.h"
 #include "app/report/report_window.h"
+#include "app/script/analysis_scripts.h"
 
 #include <QApplication>
 
@@ -59,21 +60,30 @@ void RunAnavaCommand(AppContext& ctx) {
     responsesDialog.Exec(FieldsOf(graph), lines);
     if (responsesDialog.Logic().tem_erro) return;
     TForm_Sel_Transf& transformDialog = ctx.Single<TForm_Sel_Transf>();
+    auto chosenOptions = [&] {
+        AnovaOptions options;
+        options.fileName = model.fileName;
+        options.lines = optionsDialog.Logic().lines;
+        options.responses = transformDialog.Logic().responses;
+        options.decimalSeparator = ctx.DecimalSeparator();
+        options.sumsOfSquares = modelDialog.SumsChoice();
+        return options;
+    };
+    AnovaScriptSession script(ctx);
+    transformDialog.SetCopyScript([&] { script.Copy(chosenOptions()); });
     transformDialog.Exec(responsesDialog.Logic().LB_VToA);
+    transformDialog.SetCopyScript({});
+    const AnovaOptions options = chosenOptions();
 
-    AnovaOptions options;
-    options.fileName = model.fileName;
-    options.lines = optionsDialog.Logic().lines;
-    options.responses = transformDialog.Logic().responses;
-    options.decimalSeparator = ctx.DecimalSeparator();
-    options.sumsOfSquares = modelDialog.SumsChoice();
-
-    // 6. The run, on the current table; the contrasts are typed as it goes.
+    // 6. The run, on the current table; the contrasts are typed as it goes
+    // and kept for the script.
     if (const DataTable* table = graph.Table1()) {
         WaitCursor wait;
-        DialogContrasts contrasts(ctx.Single<TCont>());
+        DialogContrasts dialogContrasts(ctx.Single<TCont>());
+        script::RecordingContrastSource contrasts(dialogContrasts);
         const AnovaResult result = RunAnova(*table, options, ctx.prompter(), &contrasts);
         report->AcrescentaTexto(RenderAnova(result, options.decimalSeparator));
+        if (!result.abandoned) script.Finish(*report, options, contrasts.Typed());
     }
     report->Mostra();
 }

@@ -809,10 +809,15 @@ TForm_Sel_Transf::TForm_Sel_Transf(Prompter& prompter, TForm_Op_VA& choice, QWid
     status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     Bt_finalizar = Button("Finalizar", this, "Bt_finalizar");
+    Bt_script = Button("Copiar como script", this, "Bt_script");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label("Escolha as opções de transformações:", this));
     layout->addWidget(Lb_VA);
     layout->addWidget(Bt_finalizar);
+    layout->addWidget(Bt_script);
+    connect(Bt_script, &QPushButton::clicked, this, [this] {
+        if (copyScript_) copyScript_();
+    });
     layout->addWidget(status);
     connect(Lb_VA, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ClickVariable(Lb_VA->row(item)); });

@@ -330,10 +330,12 @@ public:
     int Exec(const std::vector<std::string>& responses);
 
     TransformDialog& Logic() { return logic_; }
+    // "Copiar como script" (app/script/analysis_scripts.h).
+    void SetCopyScript(std::function<void()> copy) { copyScript_ = std::move(copy); }
 
     QListWidget* Lb_VA;
     QStatusBar* status;
-    QPushButton* Bt_finalizar;
+    QPushButton *Bt_finalizar, *Bt_script;
 
 public slots:
     void ClickVariable(int row);
@@ -345,6 +347,7 @@ private:
     Prompter& prompter_;
     TForm_Op_VA& choice_;
     TransformDialog logic_;
+    std::function<void()> copyScript_;
 };
 
 } // namespace quenda

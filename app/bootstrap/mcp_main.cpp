@@ -6,6 +6,8 @@
 #include "app/dialog_kit.h"
 #include "app/normality/sw01_dialog.h"
 #include "app/report/report_window.h"
+#include "app/script/analysis_scripts.h"
+#include "script/analysis_script.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +24,16 @@
 #include <QVBoxLayout>
 
 namespace quenda {
+
+namespace {
+
+ScriptWriter BootstrapWriter(const BootstrapOptions& o) {
+    return [o](const DataTable& table, const std::string& path) {
+        return script::ScriptText(script::BootstrapScriptJson(o, table, path));
+    };
+}
+
+} // namespace
 
 using ui::Button;
 using ui::Label;
@@ -118,11 +130,18 @@ TMCPMain::TMCPMain(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     v->addLayout(lists, 1);
     auto* bottom = new QHBoxLayout();
     bottom->addStretch();
+    Bt_script = Button("Copiar como script", this, "Bt_script");
+    bottom->addWidget(Bt_script);
     bottom->addWidget(Bt_analisar);
     v->addLayout(bottom);
 
     connect(Bt_arquivo, &QPushButton::clicked, this, &TMCPMain::AbreArquivo);
     connect(Bt_analisar, &QPushButton::clicked, this, &TMCPMain::Analisar);
+    connect(Bt_script, &QPushButton::clicked, this, [this] {
+        BootstrapOptions o;
+        if (!ctx_.GraphForm().Table1()) return ctx_.prompter().Inform(kBootstrapNoTable);
+        if (Opcoes(o)) CopyScript(ctx_, BootstrapWriter(o));
+    });
     connect(mcp_cont, &QRadioButton::toggled, this, &TMCPMain::MostraOpcoes);
     MostraOpcoes();
 }
@@ -156,18 +175,10 @@ void TMCPMain::Alterar() {
     ctx_.GraphForm().Manipular();
 }
 
-void TMCPMain::Analisar() {
-    report_.clear();
-    Prompter& prompter = ctx_.prompter();
-    const DataTable* t = ctx_.GraphForm().Table1();
-    if (!t) {
-        prompter.Message(kBootstrapNoTable);
-        return;
-    }
-    BootstrapOptions o;
+bool TMCPMain::Opcoes(BootstrapOptions& o) {
     const BootstrapTexts texts{S(CD->text()), S(nsimboot->text()), S(Ealpha->text()),
                                S(Ed_semente->text())};
-    if (!ReadBootstrapTexts(texts, o, prompter)) return;
+    if (!ReadBootstrapTexts(texts, o, ctx_.prompter())) return false;
     o.classField = std::max(0, VarClass->currentIndex());
     o.responseField = std::max(0, Variaveis->currentRow());
     if (mcp_cont->isChecked())
@@ -179,6 +190,19 @@ void TMCPMain::Analisar() {
     else
         o.procedure = BootstrapProcedure::Tukey;
     o.control = S(Ed_no_co->text());
+    return true;
+}
+
+void TMCPMain::Analisar() {
+    report_.clear();
+    Prompter& prompter = ctx_.prompter();
+    const DataTable* t = ctx_.GraphForm().Table1();
+    if (!t) {
+        prompter.Message(kBootstrapNoTable);
+        return;
+    }
+    BootstrapOptions o;
+    if (!Opcoes(o)) return;
 
     QProgressDialog progress(Q("Reamostragens de bootstrap..."), Q("Cancelar"), 0, o.resamples,
                              this);
@@ -195,7 +219,11 @@ void TMCPMain::Analisar() {
     progress.close();
     if (!r) return; // a message was shown, or the user cancelled
     report_ = RenderBootstrap(*r);
-    MostraRelatorioModal(ctx_.FormNotaRich(), report_);
+    // The script of the run carries the seed it used, typed or drawn.
+    o.seed = r->seed;
+    MostraRelatorioModal(ctx_.FormNotaRich(), report_, [this, &o](TFormNotaRich& window) {
+        AttachScript(ctx_, window, BootstrapWriter(o));
+    });
 }
 
 } // namespace quenda

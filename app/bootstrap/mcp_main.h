@@ -37,7 +37,7 @@ public:
     QRadioButton *mcp_cont, *MCP, *rbtukey, *rbduncan, *rbsk;
     QGroupBox* MCP_opt;
     QLabel* Lb_no_co;
-    QPushButton *Bt_arquivo, *Bt_analisar;
+    QPushButton *Bt_arquivo, *Bt_analisar, *Bt_script;
 
     // The report of the last run ("" when nothing was analysed or the run
     // was cancelled).
@@ -54,6 +54,8 @@ public slots:
 
 private:
     void MostraOpcoes();
+    // The options as the window stands; false after a message.
+    bool Opcoes(BootstrapOptions& o);
     AppContext& ctx_;
     std::string report_;
 };

@@ -6,6 +6,7 @@
 #include "app/descriptive/histogram_window.h"
 #include "app/dialog_kit.h"
 #include "app/report/report_window.h"
+#include "app/script/analysis_scripts.h"
 #include "core/text.h"
 #include "descriptive/typed_sample.h"
 
@@ -280,6 +281,7 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
 
     AbrArq = Button("Abrir arquivo", this, "AbrArq");
     Analisar = Button("Analisar", this, "Analisar");
+    CopiarScript = Button("Copiar como script", this, "CopiarScript");
     LstVarArq = new QListWidget(this);
     LstVarArq->setObjectName(Q("LstVarArq"));
     LstVarArq->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -316,6 +318,7 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
         right->addWidget(c, row++, 0, 1, 2);
     right->addWidget(escolha, row++, 0, 1, 2);
     right->addWidget(Analisar, row++, 0, 1, 2);
+    right->addWidget(CopiarScript, row++, 0, 1, 2);
     right->setRowStretch(row, 1);
     auto* h = new QHBoxLayout(this);
     h->addLayout(left, 1);
@@ -323,6 +326,8 @@ TProcDesc::TProcDesc(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(c
 
     connect(AbrArq, &QPushButton::clicked, this, &TProcDesc::AbrirArquivo);
     connect(Analisar, &QPushButton::clicked, this, &TProcDesc::ExecutaAnalise);
+    connect(CopiarScript, &QPushButton::clicked, this,
+            [this] { CopyDescriptiveScript(ctx_, Options()); });
     connect(Percentis, &QCheckBox::clicked, this, [this](bool on) {
         if (on) pct_->exec();
     });
@@ -446,6 +451,7 @@ void TProcDesc::ExecutaAnalise() {
     window->SetAlterado(false);
     windows_.emplace_back(window);
     TransfereRelatorio(staging, *window);
+    AttachDescriptiveScript(ctx_, *window, o);
     // The report comes first and the charts open beside it, without
     // blocking it: a chart that waited modally in front of the report hid
     // the result of the analysis until it was closed.

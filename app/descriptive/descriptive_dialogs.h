@@ -167,7 +167,7 @@ public:
         showChart_ = std::move(shower);
     }
 
-    QPushButton *AbrArq, *Analisar;
+    QPushButton *AbrArq, *Analisar, *CopiarScript;
     QListWidget* LstVarArq;
     QLineEdit *EdAlpha, *Edit1;
     QCheckBox *HistPolig, *TesteNormal, *Percentis, *TesteMuHo, *DistFreq, *EstMedBoot;

@@ -92,9 +92,11 @@ private:
 
 } // namespace
 
-void MostraRelatorioModal(TFormNotaRich& window, const std::string& text) {
+void MostraRelatorioModal(TFormNotaRich& window, const std::string& text,
+                          const std::function<void(TFormNotaRich&)>& beforeShowing) {
     window.Limpa();
     window.AcrescentaTexto(text);
+    if (beforeShowing) beforeShowing(window);
     QPointer<TFormNotaRich> guard(&window);
     const Qt::WindowModality before = window.windowModality();
     if (window.isVisible()) window.hide(); // modality changes only while hidden

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class QListWidget;
@@ -45,6 +47,9 @@ private:
 
 // Replaces the text of `window` with `text` and shows it modally (until the
 // user closes it).
-void MostraRelatorioModal(TFormNotaRich& window, const std::string& text);
+// `beforeShowing` runs on the window once it holds the text (the analysis
+// hands it its script).
+void MostraRelatorioModal(TFormNotaRich& window, const std::string& text,
+                          const std::function<void(TFormNotaRich&)>& beforeShowing = {});
 
 } // namespace quenda

@@ -7,6 +7,7 @@
 #include "app/report/report_window.h"
 #include "data/table_file.h"
 #include "plans/experimental_plans.h"
+#include "script/analysis_script.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -28,7 +29,7 @@ struct WaitCursor {
 // Draws the plan of checked options, saves it to the file the user names
 // and writes its field book. The plan lives in memory until it is saved; a
 // cancelled file dialog or a kept table changes nothing.
-void GeneratePlan(AppContext& ctx, const PlanOptions& options) {
+void GeneratePlan(AppContext& ctx, const PlanOptions& options, std::string& script) {
     Prompter& prompter = ctx.prompter();
     FileRequest request;
     request.title = "Salvar plano experimental";
@@ -56,6 +57,12 @@ void GeneratePlan(AppContext& ctx, const PlanOptions& options) {
         return;
     }
     ctx.FormNotaRich().AcrescentaTexto(RenderFieldBook(plan, path));
+    // The script draws the same plan again from the seed the book prints.
+    try {
+        script = script::ScriptText(script::PlanScriptJson(options, plan.seed, path));
+    } catch (const script::ScriptError&) {
+        script.clear(); // a name that is not UTF-8: no script
+    }
     ctx.GraphForm().OpenTable(std::move(plan.table), QString::fromStdString(path));
 }
 
@@ -88,8 +95,12 @@ void RunPlanosExperimentaisCommand(AppContext& ctx) {
         factors.options = nullptr;
         if (accepted != QDialog::Accepted) return;
     }
-    GeneratePlan(ctx, options);
-    if (!ctx.FormNotaRich().Texto().isEmpty()) ctx.TransfereRelatorio();
+    std::string script;
+    GeneratePlan(ctx, options, script);
+    if (!ctx.FormNotaRich().Texto().isEmpty()) {
+        ctx.TransfereRelatorio();
+        if (TFormNotaRich* report = ctx.FormRelAnalise()) report->SetAnalysisScript(script);
+    }
 }
 
 } // namespace quenda

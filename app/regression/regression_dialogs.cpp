@@ -169,6 +169,11 @@ TRL3::TRL3(QWidget* parent) : QDialog(parent) {
         v->addWidget(c);
     v->addWidget(Continuar);
     connect(Continuar, &QPushButton::clicked, this, &QDialog::accept);
+    Bt_script = Button("Copiar como script", this, "Bt_script");
+    v->addWidget(Bt_script);
+    connect(Bt_script, &QPushButton::clicked, this, [this] {
+        if (copyScript_) copyScript_();
+    });
 }
 
 RegressionPrint TRL3::Print() const {
@@ -210,6 +215,11 @@ TRL5::TRL5(QWidget* parent) : QDialog(parent) {
     grid->addWidget(labelE_, 2, 0);
     grid->addWidget(Ed_alfa_e, 2, 1);
     grid->addWidget(Ok, 3, 0, 1, 2);
+    Bt_script = Button("Copiar como script", this, "Bt_script");
+    grid->addWidget(Bt_script, 4, 0, 1, 2);
+    connect(Bt_script, &QPushButton::clicked, this, [this] {
+        if (copyScript_) copyScript_();
+    });
     for (QRadioButton* r : {rd_back, rd_forw, Rd_sw})
         connect(r, &QRadioButton::toggled, this, [this] { ShowLevels(); });
     connect(Ok, &QPushButton::clicked, this, &QDialog::accept);

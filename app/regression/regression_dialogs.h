@@ -13,6 +13,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -59,9 +61,14 @@ class TRL3 : public QDialog {
 public:
     explicit TRL3(QWidget* parent = nullptr);
     RegressionPrint Print() const;
+    // "Copiar como script" (app/script/analysis_scripts.h).
+    void SetCopyScript(std::function<void()> copy) { copyScript_ = std::move(copy); }
 
     QCheckBox *SqpI, *sqpII, *R2par, *xx, *xxi, *PR, *best;
-    QPushButton* Continuar;
+    QPushButton *Continuar, *Bt_script;
+
+private:
+    std::function<void()> copyScript_;
 };
 
 class TRL5 : public QDialog {
@@ -69,10 +76,12 @@ class TRL5 : public QDialog {
 public:
     explicit TRL5(QWidget* parent = nullptr);
     SelectionMethod Method() const;
+    // "Copiar como script" (app/script/analysis_scripts.h).
+    void SetCopyScript(std::function<void()> copy) { copyScript_ = std::move(copy); }
 
     QRadioButton *rd_back, *rd_forw, *Rd_sw;
     QLineEdit *Ed_alfa_p, *Ed_alfa_e;
-    QPushButton* Ok;
+    QPushButton *Ok, *Bt_script;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -80,6 +89,7 @@ protected:
 private:
     void ShowLevels();
     QLabel *labelP_, *labelE_;
+    std::function<void()> copyScript_;
 };
 
 } // namespace quenda

@@ -111,6 +111,7 @@ void TFormNotaRich::BuildMenus() {
     add(arquivo, QStringLiteral("&Abrir..."), [this] { Abrir(); });
     add(arquivo, QStringLiteral("&Salvar"), [this] { Salvar(); });
     add(arquivo, QStringLiteral("Salvar &Como..."), [this] { SalvarComo(); });
+    add(arquivo, QStringLiteral("Salvar script da análise"), [this] { SalvarScript(); });
     arquivo->addSeparator();
     add(arquivo, QStringLiteral("&Imprimir"), [this] { Imprimir(); });
     add(arquivo, QStringLiteral("Exportar para &PDF..."), [this] { ExportarPdf(); });
@@ -305,6 +306,9 @@ void TFormNotaRich::AcrescentaTexto(const std::string& utf8Piece) {
 
 void TFormNotaRich::Limpa() {
     pending_.clear();
+    // The script belongs to the text it repeats.
+    script_.clear();
+    scriptRefusal_.clear();
     if (Editor()->document()->isEmpty()) return;
     Editor()->clear();
 }
@@ -416,6 +420,39 @@ bool TFormNotaRich::PerguntaSalvar() {
     default:
         return false;
     }
+}
+
+void TFormNotaRich::SetAnalysisScript(std::string json, std::string refusal) {
+    script_ = std::move(json);
+    scriptRefusal_ = std::move(refusal);
+}
+
+bool TFormNotaRich::SalvarScript() {
+    if (script_.empty()) {
+        prompter_.Message(scriptRefusal_.empty()
+                              ? std::string("Esta janela não tem análise que um script repita.")
+                              : scriptRefusal_,
+                          MessageKind::Warning, Buttons::Ok);
+        return false;
+    }
+    FileRequest request;
+    request.title = "Salvar script da análise";
+    request.filters = ParseFileFilters("Script de análise (*.json)|*.json");
+    request.defaultExtension = "json";
+    request.confirmOverwrite = true;
+    // No folder of its own: the dialog starts in the folder used last.
+    const auto choice = prompter_.AskSaveFile(request);
+    if (!choice) return false;
+    try {
+        AtomicFile file(choice->path);
+        file.Write(script_);
+        file.Commit();
+    } catch (const std::exception&) {
+        prompter_.Message("Erro ao salvar o script: não foi possível gravar " + choice->path,
+                          MessageKind::Error, Buttons::Ok);
+        return false;
+    }
+    return true;
 }
 
 void TFormNotaRich::Imprimir() {

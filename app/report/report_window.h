@@ -86,6 +86,14 @@ public:
     // Windows are destroyed without questions when the application ends.
     static void SetApplicationEnding(bool ending);
 
+    // ---- the script of the analysis shown ("Salvar script da análise")
+    // The `quenda-cli run` JSON that repeats the analysis, or, when none can,
+    // the message saying why. Without either the command says the window
+    // holds no analysis that a script repeats.
+    void SetAnalysisScript(std::string json, std::string refusal = {});
+    const std::string& AnalysisScript() const { return script_; }
+    bool SalvarScript();
+
     // The action with this menu caption (for the shell's tests).
     QAction* Action(const QString& caption) const;
 
@@ -110,6 +118,7 @@ private:
     QTextEdit* editor_ = nullptr;
     mutable QString pending_; // appended text not yet in the editor
     QString nomeArq_;
+    std::string script_, scriptRefusal_;
     bool alterado_ = false;
     bool tbol_ = false, tit_ = false, tsub_ = false;
 

@@ -199,8 +199,6 @@ TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
         {R"j({"line": "TRAT", "procedure": "contrasts"})j", "\"contrasts\" é obrigatória"},
         {R"j({"line": "TRAT", "procedure": "tukey", "contrasts": [[1, -1]]})j",
          "só o procedimento \"contrasts\""},
-        {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": []})j",
-         "ao menos um contraste"},
         {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[1, 1]]})j",
          "contrasts[0]: não é um contraste"},
         {R"j({"line": "TRAT", "procedure": "contrasts", "contrasts": [[0, 0, 0]]})j",
@@ -261,6 +259,14 @@ TEST_F(CliAnova, SplitsContrastsRegressionAndComplexVariances) {
                      "complex_variance": {"error_a": 1, "error_b": 2, "b": 1, "k": 2}}]})j"),
               2);
     EXPECT_NE(err_.str().find("o modelo tem um só erro"), std::string::npos);
+    // An empty list of contrasts is what "Finalizar" before any contrast
+    // gives in the dialog: the option tests nothing and prints nothing.
+    EXPECT_EQ(Run(R"j({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
+        "options": [{"line": "TRAT", "procedure": "contrasts", "contrasts": []}],
+        "responses": [{"name": "Y"}]})j"),
+              0)
+        << err_.str();
+    EXPECT_EQ(out_.str().find("CONTRASTE"), std::string::npos);
 }
 
 TEST_F(CliAnova, TheProgramWritesTheReportUnchanged) {

@@ -129,6 +129,9 @@ private slots:
         QVERIFY(w.FormRelAnalise()->isVisible());
         QCOMPARE(w.FormRelAnalise()->TextoUtf8(), cli);
         QVERIFY(LoadTableFile(path) == saved);
+        // "Salvar script da análise" holds the same plan as a script.
+        QCOMPARE(RunCli(dir_, w.FormRelAnalise()->AnalysisScript()), cli);
+        QVERIFY(LoadTableFile(path) == saved);
     }
 
     void latticeKeepsTheUserTableWhenTheSaveIsCancelled() {
