@@ -51,6 +51,55 @@ std::vector<std::vector<int>> MaximalSets(const std::vector<LineTerm>& terms) {
     return kept;
 }
 
+// The projection of y on the indicators of the cells of each variable set
+// (and the intercept), in the weighted cell space. False when the work would
+// exceed kMaxResidualWork.
+bool Project(const ModelData& data, const std::vector<std::vector<int>>& sets,
+             const std::vector<int>& representative, const Vector& weight, const Vector& y,
+             Vector& fitted) {
+    const size_t cells = weight.size();
+    std::vector<Vector> columns{weight}; // the intercept
+    for (const auto& set : sets) {
+        std::map<std::vector<int>, size_t> cellOf;
+        const size_t first = columns.size();
+        for (size_t c = 0; c < cells; ++c) {
+            std::vector<int> key;
+            for (int v : set)
+                key.push_back(data.Variable(v).code[static_cast<size_t>(representative[c])]);
+            auto [it, added] = cellOf.emplace(key, columns.size() - first);
+            if (added) columns.emplace_back(cells, 0.0L);
+            columns[first + it->second][c] = weight[c];
+        }
+    }
+    const double work = static_cast<double>(cells) * static_cast<double>(columns.size()) *
+                        static_cast<double>(columns.size());
+    if (work > kMaxResidualWork) return false;
+
+    std::vector<Vector> basis;
+    for (Vector& x : columns) {
+        const long double length = std::sqrt(Dot(x, x));
+        for (int pass = 0; pass < 2; ++pass)
+            for (const Vector& q : basis) {
+                const long double s = Dot(q, x);
+                for (size_t i = 0; i < cells; ++i)
+                    x[i] -= s * q[i];
+            }
+        const long double left = std::sqrt(Dot(x, x));
+        if (!(left > kDependentTolerance * length)) continue;
+        for (long double& e : x)
+            e /= left;
+        basis.push_back(std::move(x));
+        if (basis.size() == cells) break;
+    }
+    fitted.assign(cells, 0.0L);
+    for (const Vector& q : basis) {
+        const long double s = Dot(q, y);
+        for (size_t i = 0; i < cells; ++i)
+            fitted[i] += s * q[i];
+    }
+    return true;
+}
+
 void ComputeResiduals(ModelData& data, const std::vector<LineTerm>& terms,
                       const std::vector<long double>& centred, const std::vector<int>& order,
                       long double med, AnovaChartData& out) {
@@ -78,46 +127,15 @@ void ComputeResiduals(ModelData& data, const std::vector<LineTerm>& terms,
         y[c] = total[c] / weight[c]; // weight x cell mean
     }
 
-    // The indicator columns of the cells of each maximal line.
-    std::vector<Vector> columns{weight}; // the intercept
-    for (const auto& set : MaximalSets(terms)) {
-        std::map<std::vector<int>, size_t> cellOf;
-        const size_t first = columns.size();
-        for (size_t c = 0; c < cells; ++c) {
-            std::vector<int> key;
-            for (int v : set)
-                key.push_back(data.Variable(v).code[static_cast<size_t>(representative[c])]);
-            auto [it, added] = cellOf.emplace(key, columns.size() - first);
-            if (added) columns.emplace_back(cells, 0.0L);
-            columns[first + it->second][c] = weight[c];
-        }
-    }
-    const double work = static_cast<double>(cells) * static_cast<double>(columns.size()) *
-                        static_cast<double>(columns.size());
-    if (work > kMaxResidualWork) return;
-
-    std::vector<Vector> basis;
-    for (Vector& x : columns) {
-        const long double length = std::sqrt(Dot(x, x));
-        for (int pass = 0; pass < 2; ++pass)
-            for (const Vector& q : basis) {
-                const long double s = Dot(q, x);
-                for (size_t i = 0; i < cells; ++i)
-                    x[i] -= s * q[i];
-            }
-        const long double left = std::sqrt(Dot(x, x));
-        if (!(left > kDependentTolerance * length)) continue;
-        for (long double& e : x)
-            e /= left;
-        basis.push_back(std::move(x));
-        if (basis.size() == cells) break;
-    }
-    Vector fitted(cells, 0.0L);
-    for (const Vector& q : basis) {
-        const long double s = Dot(q, y);
-        for (size_t i = 0; i < cells; ++i)
-            fitted[i] += s * q[i];
-    }
+    // A line with every variable of the model fits each cell by its mean;
+    // otherwise the cell means are projected on the lines' cells.
+    const std::vector<std::vector<int>> maximal = MaximalSets(terms);
+    const bool saturated =
+        std::any_of(maximal.begin(), maximal.end(), [&](const std::vector<int>& set) {
+            return static_cast<int>(set.size()) == data.VariableCount();
+        });
+    Vector fitted = y;
+    if (!saturated && !Project(data, maximal, representative, weight, y, fitted)) return;
     out.records = order;
     std::sort(out.records.begin(), out.records.end());
     for (int r : out.records) {

@@ -54,7 +54,7 @@ struct AnovaChartData {
 };
 
 // cells x columns^2 of the projection, above which it is not attempted.
-inline constexpr double kMaxResidualWork = 2e10;
+inline constexpr double kMaxResidualWork = 1e9;
 
 // `centred[r]` for every record r of `order` (the analysed values less the
 // general mean `med`); `terms` are the model lines without the closing

@@ -4,6 +4,7 @@
 #include "anova/anova_run.h"
 #include "app/anova/anova_dialogs.h"
 #include "app/app_context.h"
+#include "app/charts/result_charts_window.h"
 #include "app/data/graph_form.h"
 #include "app/report/report_window.h"
 
@@ -67,6 +68,7 @@ void RunAnavaCommand(AppContext& ctx) {
     options.responses = transformDialog.Logic().responses;
     options.decimalSeparator = ctx.DecimalSeparator();
     options.sumsOfSquares = modelDialog.SumsChoice();
+    options.chartData = true;
 
     // 6. The run, on the current table; the contrasts are typed as it goes.
     if (const DataTable* table = graph.Table1()) {
@@ -74,6 +76,7 @@ void RunAnavaCommand(AppContext& ctx) {
         DialogContrasts contrasts(ctx.Single<TCont>());
         const AnovaResult result = RunAnova(*table, options, ctx.prompter(), &contrasts);
         report->AcrescentaTexto(RenderAnova(result, options.decimalSeparator));
+        SetReportCharts(*report, ctx.prompter(), AnovaCharts(result, options.decimalSeparator));
     }
     report->Mostra();
 }

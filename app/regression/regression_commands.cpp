@@ -2,6 +2,7 @@
 #include "app/regression/regression_commands.h"
 
 #include "app/app_context.h"
+#include "app/charts/result_charts_window.h"
 #include "app/data/graph_form.h"
 #include "app/regression/regression_dialogs.h"
 #include "app/report/report_window.h"
@@ -30,9 +31,12 @@ void RunRegressaoLinearCommand(AppContext& ctx) {
         o.terms = rl1.Terms();
         o.responses = rl1.Responses();
         o.print = rl3.Print();
+        o.chartData = true;
         if (const DataTable* t = ctx.GraphForm().Table1()) {
             if (const auto r = RunRegression(*t, o, ctx.prompter())) {
                 ctx.FormNotaRich().AcrescentaTexto(RenderRegression(*r, ctx.DecimalSeparator()));
+                SetReportCharts(ctx.FormNotaRich(), ctx.prompter(),
+                                RegressionCharts(*r, ctx.DecimalSeparator()));
                 ctx.FormNotaRich().Mostra();
             }
         }
