@@ -51,51 +51,60 @@ std::vector<std::vector<int>> MaximalSets(const std::vector<LineTerm>& terms) {
     return kept;
 }
 
-// The projection of y on the indicators of the cells of each variable set
-// (and the intercept), in the weighted cell space. False when the work would
-// exceed kMaxResidualWork.
+// The projection of y on the indicators of the cells of each variable set,
+// in the weighted cell space. The set with most cells goes first: its
+// columns have disjoint supports, so they are orthogonal already and span the
+// intercept; only the other sets' columns are orthogonalized. False when that
+// work would exceed kMaxResidualWork.
 bool Project(const ModelData& data, const std::vector<std::vector<int>>& sets,
              const std::vector<int>& representative, const Vector& weight, const Vector& y,
              Vector& fitted) {
     const size_t cells = weight.size();
-    std::vector<Vector> columns{weight}; // the intercept
+    std::vector<std::vector<Vector>> columnsOfSet;
     for (const auto& set : sets) {
         std::map<std::vector<int>, size_t> cellOf;
-        const size_t first = columns.size();
+        std::vector<Vector> columns;
         for (size_t c = 0; c < cells; ++c) {
             std::vector<int> key;
             for (int v : set)
                 key.push_back(data.Variable(v).code[static_cast<size_t>(representative[c])]);
-            auto [it, added] = cellOf.emplace(key, columns.size() - first);
+            auto [it, added] = cellOf.emplace(key, columns.size());
             if (added) columns.emplace_back(cells, 0.0L);
-            columns[first + it->second][c] = weight[c];
+            columns[it->second][c] = weight[c];
         }
+        columnsOfSet.push_back(std::move(columns));
     }
-    const double work = static_cast<double>(cells) * static_cast<double>(columns.size()) *
-                        static_cast<double>(columns.size());
-    if (work > kMaxResidualWork) return false;
+    if (columnsOfSet.empty()) columnsOfSet.push_back({weight}); // the intercept alone
+    std::stable_sort(columnsOfSet.begin(), columnsOfSet.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    double total = 0;
+    for (const auto& c : columnsOfSet)
+        total += static_cast<double>(c.size());
+    const double first = static_cast<double>(columnsOfSet.front().size());
+    if (static_cast<double>(cells) * (total - first) * total > kMaxResidualWork) return false;
 
     std::vector<Vector> basis;
-    for (Vector& x : columns) {
-        const long double length = std::sqrt(Dot(x, x));
-        for (int pass = 0; pass < 2; ++pass)
-            for (const Vector& q : basis) {
-                const long double s = Dot(q, x);
-                for (size_t i = 0; i < cells; ++i)
-                    x[i] -= s * q[i];
-            }
-        const long double left = std::sqrt(Dot(x, x));
-        if (!(left > kDependentTolerance * length)) continue;
-        for (long double& e : x)
-            e /= left;
-        basis.push_back(std::move(x));
-        if (basis.size() == cells) break;
-    }
+    for (size_t s = 0; s < columnsOfSet.size(); ++s)
+        for (Vector& x : columnsOfSet[s]) {
+            const long double length = std::sqrt(Dot(x, x));
+            if (s > 0)
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const Vector& q : basis) {
+                        const long double d = Dot(q, x);
+                        for (size_t i = 0; i < cells; ++i)
+                            x[i] -= d * q[i];
+                    }
+            const long double left = std::sqrt(Dot(x, x));
+            if (!(left > kDependentTolerance * length)) continue;
+            for (long double& e : x)
+                e /= left;
+            basis.push_back(std::move(x));
+        }
     fitted.assign(cells, 0.0L);
     for (const Vector& q : basis) {
-        const long double s = Dot(q, y);
+        const long double d = Dot(q, y);
         for (size_t i = 0; i < cells; ++i)
-            fitted[i] += s * q[i];
+            fitted[i] += d * q[i];
     }
     return true;
 }

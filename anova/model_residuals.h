@@ -53,7 +53,8 @@ struct AnovaChartData {
     std::vector<InteractionCellMeans> interactions;
 };
 
-// cells x columns^2 of the projection, above which it is not attempted.
+// The work of the projection (cells x columns orthogonalized x columns),
+// above which it is not attempted.
 inline constexpr double kMaxResidualWork = 1e9;
 
 // `centred[r]` for every record r of `order` (the analysed values less the
