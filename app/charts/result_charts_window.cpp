@@ -54,9 +54,12 @@ TResultChartsWindow::TResultChartsWindow(Prompter& prompter, std::vector<ResultC
     resize(1200, 720);
 
     Lw_graficos = ui::Named(new QListWidget(this), "Lw_graficos");
-    for (const ResultChart& c : charts_)
+    for (const ResultChart& c : charts_) {
         Lw_graficos->addItem(Q(c.analysis + " - " + c.title));
-    Lw_graficos->setMinimumWidth(260);
+        Lw_graficos->item(Lw_graficos->count() - 1)->setToolTip(Q(c.fileName));
+    }
+    Lw_graficos->setWordWrap(true);
+    Lw_graficos->setFixedWidth(300);
 
     view_ = ui::Named(new QChartView(this), "Chart1");
     view_->setRenderHint(QPainter::Antialiasing);
