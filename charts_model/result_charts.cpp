@@ -202,6 +202,24 @@ void AddInteractionChart(const InteractionCellMeans& m, const AnovaTable& table,
     out.push_back(std::move(c));
 }
 
+// Evenly spaced positions 0..n-1 (the first and the last included) when n
+// is above kMaxChartPoints, all of them otherwise.
+std::vector<size_t> DrawnPositions(size_t n) {
+    std::vector<size_t> at;
+    const size_t m = std::min(n, kMaxChartPoints);
+    for (size_t k = 0; k < m; ++k)
+        at.push_back(m == n || m < 2 ? k : k * (n - 1) / (m - 1));
+    return at;
+}
+
+std::string ThinnedNote(size_t shown, size_t n) {
+    return "Mostrados " + std::to_string(shown) + " de " + std::to_string(n) + " pontos";
+}
+
+std::string JoinNotes(const std::string& a, const std::string& b) {
+    return a.empty() ? b : b.empty() ? a : a + "; " + b;
+}
+
 // The R type-7 quantile of sorted values (R's default, used by qqline).
 long double SortedQuantile(const std::vector<long double>& sorted, long double p) {
     const long double h = (static_cast<long double>(sorted.size()) - 1) * p;
@@ -234,13 +252,17 @@ void AddResidualCharts(const std::vector<long double>& fitted,
     rf.xTitle = "Valores ajustados";
     rf.yTitle = "Resíduos";
     rf.fileName = names.fileBase + "_residuos_ajustados";
+    // Huge samples are drawn through evenly spaced records (the picture of
+    // a million points says no more than that of twenty thousand).
+    const std::vector<size_t> drawn = DrawnPositions(residuals.size());
     ChartSeries points;
     points.name = "Resíduos";
     points.style = SeriesStyle::Points;
-    points.x = fitted;
-    points.y = residuals;
-    if (negligible) std::fill(points.y.begin(), points.y.end(), 0.0L);
-    rf.series.push_back(points);
+    for (size_t i : drawn) {
+        points.x.push_back(fitted[i]);
+        points.y.push_back(negligible ? 0 : residuals[i]);
+    }
+    rf.series.push_back(std::move(points));
     const auto [flo, fhi] = std::minmax_element(fitted.begin(), fitted.end());
     ChartSeries zero;
     zero.style = SeriesStyle::Dashed;
@@ -248,9 +270,12 @@ void AddResidualCharts(const std::vector<long double>& fitted,
     zero.y = {0, 0};
     rf.series.push_back(std::move(zero));
     if (negligible) rf.note = "Resíduos nulos: o modelo ajusta cada casela";
+    if (drawn.size() < residuals.size())
+        rf.note = JoinNotes(rf.note, ThinnedNote(drawn.size(), residuals.size()));
     out.push_back(std::move(rf));
 
-    std::vector<long double> sorted = points.y;
+    std::vector<long double> sorted = residuals;
+    if (negligible) std::fill(sorted.begin(), sorted.end(), 0.0L);
     std::sort(sorted.begin(), sorted.end());
     const int n = static_cast<int>(sorted.size());
     ResultChart qq = NewChart(ResultChartKind::NormalQQ, names, sep);
@@ -261,8 +286,12 @@ void AddResidualCharts(const std::vector<long double>& fitted,
     ChartSeries q;
     q.name = "Resíduos";
     q.style = SeriesStyle::Points;
-    q.x = NormalScores(n);
-    q.y = sorted;
+    const std::vector<long double> scores = NormalScores(n);
+    const std::vector<size_t> shown = DrawnPositions(sorted.size());
+    for (size_t i : shown) {
+        q.x.push_back(scores[i]);
+        q.y.push_back(sorted[i]);
+    }
     if (n >= 2) {
         const long double z1 = QuantilNormal(0.25L), z3 = QuantilNormal(0.75L);
         const long double y1 = SortedQuantile(sorted, 0.25L), y3 = SortedQuantile(sorted, 0.75L);
@@ -290,6 +319,8 @@ void AddResidualCharts(const std::vector<long double>& fitted,
             qq.note =
                 "Shapiro-Wilk: W = " + Fixed(sw.w, 4, sep) + "  Pr<W = " + Fixed(sw.pw, 4, sep);
     }
+    if (shown.size() < sorted.size())
+        qq.note = JoinNotes(qq.note, ThinnedNote(shown.size(), sorted.size()));
     out.push_back(std::move(qq));
 
     if (!histogram) return;

@@ -104,6 +104,10 @@ std::vector<ResultChart> RegressionCharts(const RegressionResult& result, char d
 
 // ---- pieces, exposed for tests
 
+// Residual charts of larger samples draw this many evenly spaced points
+// (the extremes included) and say so in their note.
+inline constexpr size_t kMaxChartPoints = 20000;
+
 // The groups of level i (1-based position in the sorted means) as the report
 // prints them: "a1 a2".
 std::string GroupLabels(const std::vector<std::pair<int, int>>& tracos, int position);

@@ -254,6 +254,35 @@ TEST(ResidualCharts, SaturatedModelHasNoShapiroWilk) {
         EXPECT_EQ(y, 0);
 }
 
+TEST(ResidualCharts, HugeSamplesAreDrawnThroughEvenlySpacedPoints) {
+    std::vector<std::string> trat;
+    std::vector<std::optional<double>> y;
+    for (int i = 0; i < 30000; ++i) {
+        trat.push_back(std::string(1, static_cast<char>('a' + i % 3)));
+        y.push_back((i * 7919) % 1000 / 10.0);
+    }
+    const AnovaResult r =
+        RunWithCharts(MakeTable({Txt("T", trat), Num("Y", y)}), MakeOptions({"T"}, "Y"));
+    const auto charts = AnovaCharts(r, ',');
+    const ResultChart* qq = Find(charts, "Y_sem_transformacao_qq_normal");
+    ASSERT_NE(qq, nullptr);
+    EXPECT_EQ(qq->note, "Shapiro-Wilk: mais de 5000 resíduos; Mostrados 20000 de 30000 pontos");
+    const ChartSeries& pts = qq->series[0];
+    ASSERT_EQ(pts.y.size(), kMaxChartPoints);
+    const auto& all = r.analyses[0].chartData.residuals;
+    EXPECT_EQ(pts.y.front(), *std::min_element(all.begin(), all.end()));
+    EXPECT_EQ(pts.y.back(), *std::max_element(all.begin(), all.end()));
+    EXPECT_EQ(pts.x.front(), NormalScores(30000).front());
+    const ResultChart* rf = Find(charts, "Y_sem_transformacao_residuos_ajustados");
+    EXPECT_EQ(rf->series[0].x.size(), kMaxChartPoints);
+    EXPECT_EQ(rf->note, "Mostrados 20000 de 30000 pontos");
+    // The histogram counts every residual.
+    long double total = 0;
+    for (long double c : Find(charts, "Y_sem_transformacao_histograma_residuos")->series[0].y)
+        total += c;
+    EXPECT_EQ(total, 30000);
+}
+
 TEST(ResultCharts, WithoutChartDataThereAreNoResidualCharts) {
     ScriptedPrompter p;
     const AnovaResult r = RunAnova(Crd(), MakeOptions({"Trat"}, "Prod", {{"Trat", 1, 0.05L}}), p);
