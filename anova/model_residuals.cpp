@@ -151,8 +151,8 @@ void ComputeResiduals(ModelData& data, const std::vector<LineTerm>& terms,
         const auto c =
             static_cast<size_t>(compact[static_cast<size_t>(full.cell[static_cast<size_t>(r)])]);
         const long double cellFit = fitted[c] / weight[c];
-        out.fitted.push_back(med + cellFit);
-        out.residuals.push_back(centred[static_cast<size_t>(r)] - cellFit);
+        out.fitted.push_back(static_cast<double>(med + cellFit));
+        out.residuals.push_back(static_cast<double>(centred[static_cast<size_t>(r)] - cellFit));
     }
     out.residualsComputed = true;
 }

@@ -49,7 +49,8 @@ struct AnovaChartData {
     // kMaxResidualWork); the charts then leave them out.
     bool residualsComputed = false;
     std::vector<int> records; // 0-based records of the analysis, in table order
-    std::vector<long double> fitted, residuals;
+    // In double precision: enough for a picture, half the memory of a large table.
+    std::vector<double> fitted, residuals;
     std::vector<InteractionCellMeans> interactions;
 };
 

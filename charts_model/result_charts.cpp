@@ -355,8 +355,9 @@ void AddAnalysisCharts(const AnalysisResult& a, const std::vector<std::string>& 
     for (const InteractionCellMeans& m : a.chartData.interactions)
         AddInteractionChart(m, a.table, lines.at(static_cast<size_t>(m.line)), names, sep, out);
     if (a.chartData.residualsComputed)
-        AddResidualCharts(a.chartData.fitted, a.chartData.residuals, a.response, names, sep, true,
-                          out);
+        AddResidualCharts({a.chartData.fitted.begin(), a.chartData.fitted.end()},
+                          {a.chartData.residuals.begin(), a.chartData.residuals.end()}, a.response,
+                          names, sep, true, out);
 }
 
 } // namespace
