@@ -287,10 +287,9 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
 }
 
 int RunAnova(const nlohmann::json& spec, RunContext& ctx) {
-    RequireKnownKeys(spec,
-                     {"analysis", "data", "model", "options", "responses", "sums_of_squares",
-                      "charts"},
-                     "anova");
+    RequireKnownKeys(
+        spec, {"analysis", "data", "model", "options", "responses", "sums_of_squares", "charts"},
+        "anova");
     if (!spec.contains("data")) throw BadInput("a chave \"data\" é obrigatória");
     const std::string& data = ReadText(spec["data"], "data");
     const DataTable table = LoadDataForRun(data, ctx);
