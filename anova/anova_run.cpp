@@ -310,6 +310,8 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
                 CompleteTable(t, model.terms, sums);
             }
 
+            if (options.chartData)
+                analysis.chartData = ComputeAnovaChartData(data, model.terms, centred, order, med);
             RunState run{options, model, data, sums, tools};
             RunOptions(run, analysis);
             result.analyses.push_back(std::move(analysis));

@@ -25,6 +25,7 @@
 #include "anova/contrasts.h"
 #include "anova/level_regression.h"
 #include "anova/mean_tests.h"
+#include "anova/model_residuals.h"
 #include "anova/split_analysis.h"
 #include "core/prompter.h"
 #include "data/data_table.h"
@@ -49,6 +50,7 @@ struct AnalysisResult {
     Transformation transformation = Transformation::None;
     AnovaTable table;
     std::vector<ProcedureBlock> procedures;
+    AnovaChartData chartData; // filled when AnovaOptions::chartData is set
 };
 
 struct AnovaResult {

@@ -96,6 +96,9 @@ struct AnovaOptions {
     // Fit every design by least squares, balanced ones too (their sums of
     // squares are the classical ones; a check of the fit).
     bool alwaysLeastSquares = false;
+    // Keep what the charts need besides the report: residuals and the cell
+    // means of two-factor interactions (anova/model_residuals.h).
+    bool chartData = false;
 
     // Number of error rows: one per "erro=" line plus the residual.
     int NumErros() const;

@@ -7,7 +7,9 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -17,12 +19,27 @@ namespace quenda {
 
 bool WritePicture(const QString& path, QSize size, const QString& title,
                   const std::function<void(QPainter&)>& paint, QString* error) {
-    const bool svg =
-        QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
+    const QString suffix = QFileInfo(path).suffix();
+    const bool svg = suffix.compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
+    const bool pdf = suffix.compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
-        if (svg) {
+        if (pdf) {
+            // One page the size of the picture, a pixel to a point.
+            QPdfWriter writer(&file);
+            writer.setTitle(title);
+            writer.setCreator(QStringLiteral("Quenda"));
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter;
+            ok = painter.begin(&writer);
+            if (ok) {
+                paint(painter);
+                painter.end();
+            }
+        } else if (svg) {
             QSvgGenerator generator;
             generator.setOutputDevice(&file);
             generator.setSize(size);
@@ -73,7 +90,11 @@ void EnsureOffscreenApplication() {
     static int argc = 1;
     static char name[] = "quenda-cli";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
+    // Left to the end of the process on purpose: destroyed from an exit
+    // handler, after the module's other statics, Qt's clean-up routines
+    // crash (seen with several charts drawn in one run).
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 } // namespace quenda

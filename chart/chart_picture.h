@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Writing a chart as a picture file: PNG (bitmap) or SVG (vector), chosen by
-// the file's extension, through QSaveFile so a failure never leaves a
+// Writing a chart as a picture file: PNG (bitmap), SVG or PDF (vector), chosen
+// by the file's extension, through QSaveFile so a failure never leaves a
 // half-written picture.
 #pragma once
 

@@ -3,6 +3,7 @@
 
 #include "anova/anova_run.h"
 #include "anova/option_registry.h"
+#include "cli/result_charts_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,16 +277,19 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
     if (spec.contains("sums_of_squares"))
         options.sumsOfSquares =
             ReadChoice(spec["sums_of_squares"], kSumsOfSquares, "sums_of_squares");
+    const ChartsRequest charts = ReadChartsRequest(spec, ctx);
+    options.chartData = charts.wanted;
     const AnovaResult result = quenda::RunAnova(table, options, prompter);
     if (result.abandoned) return 1;
     ctx.out << AnalysedFileText(options.fileName) << RenderAnova(result, options.decimalSeparator);
     ctx.out.flush();
-    return 0;
+    return WriteRequestedCharts(charts, AnovaCharts(result, options.decimalSeparator), ctx);
 }
 
 int RunAnova(const nlohmann::json& spec, RunContext& ctx) {
-    RequireKnownKeys(spec, {"analysis", "data", "model", "options", "responses", "sums_of_squares"},
-                     "anova");
+    RequireKnownKeys(
+        spec, {"analysis", "data", "model", "options", "responses", "sums_of_squares", "charts"},
+        "anova");
     if (!spec.contains("data")) throw BadInput("a chave \"data\" é obrigatória");
     const std::string& data = ReadText(spec["data"], "data");
     const DataTable table = LoadDataForRun(data, ctx);

@@ -5,6 +5,7 @@
 // options or the selection method (see docs/cli.md).
 #include "cli/run_handlers.h"
 
+#include "cli/result_charts_output.h"
 #include "core/prompter.h"
 #include "regression/regression.h"
 
@@ -71,7 +72,7 @@ const Choice<SelectionMethod> kMethods[] = {
 
 int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     const std::string where = "regression";
-    RequireKnownKeys(spec, {"analysis", "data", "model", "responses", "print"}, where);
+    RequireKnownKeys(spec, {"analysis", "data", "model", "responses", "print", "charts"}, where);
     const DataTable table = ReadData(spec, ctx, where);
     RegressionOptions o;
     o.terms = ReadTerms(spec);
@@ -79,11 +80,14 @@ int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     if (spec.contains("print"))
         for (const auto& item : ReadList(spec.at("print"), "\"print\""))
             o.print.*ReadChoice(item, kPrint, "\"print\"") = true;
+    const ChartsRequest charts = ReadChartsRequest(spec, ctx);
+    o.chartData = charts.wanted;
     StderrPrompter prompter;
     const auto r = RunRegression(table, o, prompter);
     if (!r) return 1;
     ctx.out << RenderRegression(*r, ctx.decimalSeparator);
-    return 0;
+    ctx.out.flush();
+    return WriteRequestedCharts(charts, RegressionCharts(*r, ctx.decimalSeparator), ctx);
 }
 
 int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx) {

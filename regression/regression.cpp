@@ -372,7 +372,7 @@ std::optional<RegressionResult> RunRegression(const DataTable& table, const Regr
         rr.terms = o.terms;
         rr.fit = FitModel(cp, AllTerms(o.terms.size()));
         if (!Fittable(cp, rr.fit, prompter)) return std::nullopt;
-        if (o.print.predicted) {
+        if (o.print.predicted || o.chartData) {
             // Predicted values and leverages from the centred model:
             // yhat = ybar + Sum b_j (x_j - m_j), h = 1/n + d' C^-1 d, where
             // C^-1 is the terms' block of (X'X)^-1.
@@ -384,6 +384,7 @@ std::optional<RegressionResult> RunRegression(const DataTable& table, const Regr
                 PredictionRow row;
                 row.record = r + 1;
                 row.y = x[P];
+                if (P > 1) row.x1 = x[1];
                 long double yhat = ybar, h = 1.0L / f.n;
                 for (size_t j = 1; j < P; ++j)
                     d[j] = f.aliased[j] ? 0 : x[j] - cp.mean[j];

@@ -47,6 +47,8 @@ struct RegressionOptions {
     std::vector<std::string> terms; // as typed
     std::vector<int> responses;     // field indices, reported in field order
     RegressionPrint print;
+    // Compute the predictions for the charts even when they are not printed.
+    bool chartData = false;
 };
 
 // The cross-products of one response with a list of terms, accumulated once.
@@ -87,13 +89,14 @@ ModelFit FitModel(const CrossProducts& cp, const std::vector<int>& terms);
 struct PredictionRow {
     int record = 0; // 1-based table position
     long double y = 0, yhat = 0, h = 0, residual = 0;
+    long double x1 = 0; // the first term's value (the chart of a one-term line)
 };
 
 struct RegressionResponse {
     std::string response;
     std::vector<std::string> terms; // as typed
     ModelFit fit;
-    std::vector<PredictionRow> predictions; // when asked for
+    std::vector<PredictionRow> predictions; // when asked for (or for the charts)
 };
 
 struct RegressionResult {

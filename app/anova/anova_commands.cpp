@@ -4,6 +4,7 @@
 #include "anova/anova_run.h"
 #include "app/anova/anova_dialogs.h"
 #include "app/app_context.h"
+#include "app/charts/result_charts_window.h"
 #include "app/data/data_window.h"
 #include "app/report/report_window.h"
 #include "app/script/analysis_scripts.h"
@@ -76,14 +77,18 @@ void RunAnavaCommand(AppContext& ctx) {
     const AnovaOptions options = chosenOptions();
 
     // 6. The run, on the current table; the contrasts are typed as it goes
-    // and kept for the script.
+    // and kept for the script. The chart data (residuals, cell means) is
+    // only for the "Gráficos" window, never part of the script.
+    AnovaOptions runOptions = options;
+    runOptions.chartData = true;
     if (const DataTable* table = graph.Table1()) {
         WaitCursor wait;
         DialogContrasts dialogContrasts(ctx.Single<TCont>());
         script::RecordingContrastSource contrasts(dialogContrasts);
-        const AnovaResult result = RunAnova(*table, options, ctx.prompter(), &contrasts);
+        const AnovaResult result = RunAnova(*table, runOptions, ctx.prompter(), &contrasts);
         report->AcrescentaTexto(RenderAnova(result, options.decimalSeparator));
         if (!result.abandoned) script.Finish(*report, options, contrasts.Typed());
+        SetReportCharts(*report, ctx.prompter(), AnovaCharts(result, options.decimalSeparator));
     }
     report->Mostra();
 }

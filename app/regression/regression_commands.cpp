@@ -2,6 +2,7 @@
 #include "app/regression/regression_commands.h"
 
 #include "app/app_context.h"
+#include "app/charts/result_charts_window.h"
 #include "app/data/data_window.h"
 #include "app/regression/regression_dialogs.h"
 #include "app/report/report_window.h"
@@ -43,10 +44,14 @@ void RunRegressaoLinearCommand(AppContext& ctx) {
         rl3.SetCopyScript({});
         ctx.FormNotaRich().Limpa();
         const RegressionOptions o = chosen();
+        RegressionOptions runOptions = o;
+        runOptions.chartData = true;
         if (const DataTable* t = ctx.GraphForm().Table1()) {
-            if (const auto r = RunRegression(*t, o, ctx.prompter())) {
+            if (const auto r = RunRegression(*t, runOptions, ctx.prompter())) {
                 ctx.FormNotaRich().AcrescentaTexto(RenderRegression(*r, ctx.DecimalSeparator()));
                 AttachScript(ctx, ctx.FormNotaRich(), writer(o));
+                SetReportCharts(ctx.FormNotaRich(), ctx.prompter(),
+                                RegressionCharts(*r, ctx.DecimalSeparator()));
                 ctx.FormNotaRich().Mostra();
             }
         }
