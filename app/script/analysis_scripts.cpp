@@ -2,7 +2,7 @@
 #include "app/script/analysis_scripts.h"
 
 #include "app/app_context.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/dialog_kit.h"
 #include "app/report/report_window.h"
 #include "script/analysis_script.h"

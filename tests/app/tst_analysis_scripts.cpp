@@ -9,7 +9,7 @@
 #include "app/anova/anova_dialogs.h"
 #include "app/app_context.h"
 #include "app/bootstrap/mcp_main.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/descriptive/descriptive_dialogs.h"
 #include "app/regression/regression_commands.h"
 #include "app/regression/regression_dialogs.h"

@@ -8,7 +8,7 @@
 #include "app/anova/anova_commands.h"
 #include "app/anova/anova_dialogs.h"
 #include "app/charts/result_charts_window.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/report/report_window.h"
 #include "app/shell/main_window.h"
 #include "chart/result_chart_view.h"
