@@ -8,7 +8,9 @@
 #include "app/dialog_kit.h"
 #include "app/qt_prompter.h"
 #include "core/text.h"
+#include "data/edit_commands.h"
 #include "data/table_file.h"
+#include "data/table_io.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,12 +33,12 @@ using ui::S;
 
 namespace {
 
-const char* const kLoadFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox "
-                                "(*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
-                                "Arquivos Texto (*.txt)|*.txt|Todos os arquivos (*.*)|*.*";
-const char* const kCreateFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox "
-                                  "(*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
-                                  "Todos os arquivos (*.*)|*.*";
+// Opening a table also reads the files "&Importar" reads.
+const std::string kLoadFilter = std::string(kQuendaTableFilter) + "|" +
+                                kQuendaTableOtherExtensions + "|" + kQuendaTableTextExtension +
+                                "|" + kImportableFilesFilter + "|" + kAllFilesFilter;
+const std::string kCreateFilter = std::string(kQuendaTableFilter) + "|" +
+                                  kQuendaTableOtherExtensions + "|" + kAllFilesFilter;
 const char* const kCloseQuestion = "Deseja salvar as alterações antes de fechar?";
 
 // The hourglass while a file is read or written.
@@ -218,6 +220,7 @@ void TGraphForm::CloseTable() {
     table_.reset();
     undo_->clear();
     extraModified_ = false;
+    if (!currentFileName_.isEmpty()) lastTableFile_ = currentFileName_;
     currentFileName_.clear();
     UpdateStatus();
     emit TableChanged();
@@ -266,6 +269,10 @@ void TGraphForm::LoadTable() {
     request.selectedFilter = 0;
     request.defaultExtension = "fdt";
     request.startDirectory = S(lastOpenDir_);
+    // The dialog opens on the table open in this window, or on the one
+    // closed last (an analysis closes the table before asking for one).
+    const QString onTable = !currentFileName_.isEmpty() ? currentFileName_ : lastTableFile_;
+    if (!onTable.isEmpty() && QFileInfo::exists(onTable)) request.fileName = S(onTable);
     request.mustExist = true;
     const auto choice = prompter_.AskOpenFile(request);
     if (!choice) return;
@@ -275,11 +282,21 @@ void TGraphForm::LoadTable() {
     const QString path = Q(choice->path);
     try {
         DataTable loaded;
+        // A CSV, ODS or Excel file is read as "&Importar" reads it; the
+        // table then has no file of its own ("&Salvar" asks for one).
+        const bool imported = IsImportableFile(choice->path);
         {
             WaitCursor wait;
-            loaded = LoadTableFile(choice->path);
+            if (imported) {
+                std::string message;
+                auto read = ReadImportFile(choice->path, -1, message);
+                if (!read) throw TableFileError("o arquivo não tem dados");
+                loaded = std::move(*read);
+            } else {
+                loaded = LoadTableFile(choice->path);
+            }
         }
-        OpenTable(std::move(loaded), path);
+        OpenTable(std::move(loaded), imported ? QString() : path);
         lastOpenDir_ = QFileInfo(path).absolutePath() + QLatin1Char('/');
     } catch (const std::exception& e) {
         CloseTable();
@@ -413,7 +430,8 @@ void TGraphForm::SalvarComo() {
     if (!table_) return;
     grid_->CommitEdit();
     FileRequest request;
-    request.filters = ParseFileFilters("Tabela Quenda (*.fdt)|*.fdt");
+    request.title = "Salvar tabela como";
+    request.filters = ParseFileFilters(kQuendaTableFilter);
     request.defaultExtension = "fdt";
     request.startDirectory = S(lastOpenDir_);
     request.confirmOverwrite = true;

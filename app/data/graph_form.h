@@ -110,6 +110,7 @@ private:
     QLabel* status_ = nullptr;
     QString currentFileName_;
     QString lastOpenDir_;
+    QString lastTableFile_; // the file of the table closed last
     bool extraModified_ = false;
 };
 
