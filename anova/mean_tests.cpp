@@ -220,6 +220,10 @@ std::string RenderMeansTest(const MeansTest& t, char sep) {
     s +=
         "Tratamentos                             Médias      Resultados do teste \r\n" + D + "\r\n";
     const bool blankColumns = method && method->blankColumnOutsideGroups;
+    // Every group's column is as wide as the longest label ("a1" .. "a9" in
+    // two characters, "a10" on in three), so that the columns stay aligned
+    // from the tenth group on.
+    const int labelWidth = 1 + static_cast<int>(std::to_string(t.tracos.size()).size());
     for (int i = 1; i <= static_cast<int>(t.means.size()); ++i) {
         const LevelMean& l = t.means[static_cast<size_t>(i - 1)];
         s += PadRight(Utf8Prefix(LevelLabel(l.value, sep), 30), 30) + " " + FormatF(l.mean, 16, 6) +
@@ -227,9 +231,9 @@ std::string RenderMeansTest(const MeansTest& t, char sep) {
         for (size_t g = 0; g < t.tracos.size(); ++g) {
             const auto [first, last] = t.tracos[g];
             if (first <= i && i <= last)
-                s += "a" + std::to_string(g + 1) + " ";
+                s += PadRight("a" + std::to_string(g + 1), labelWidth) + " ";
             else if (blankColumns)
-                s += "   ";
+                s += std::string(static_cast<size_t>(labelWidth) + 1, ' ');
         }
         s += "\r\n";
     }

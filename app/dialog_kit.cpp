@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialog_kit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace quenda::ui {
 
@@ -16,6 +21,13 @@ QPushButton* Button(const char* caption, QWidget* parent, const char* name) {
     auto* b = Named(new QPushButton(Q(caption), parent), name);
     b->setAutoDefault(false);
     b->setDefault(false);
+    return b;
+}
+
+QPushButton* DefaultButton(const char* caption, QWidget* parent, const char* name) {
+    auto* b = Named(new QPushButton(Q(caption), parent), name);
+    b->setAutoDefault(true);
+    b->setDefault(true);
     return b;
 }
 
@@ -78,6 +90,49 @@ private:
 
 void SetDialogKeys(QDialog* dialog, EscapeKey escape, EnterKey enter) {
     dialog->installEventFilter(new DialogKeyFilter(dialog, escape, enter));
+}
+
+int TitleBarWidth(const QString& title) {
+    // Window managers draw titles bold and a little larger than the
+    // application's font; icon, close, minimize and maximize buttons and the
+    // frame take about 160 pixels more.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.1);
+    return QFontMetrics(font).horizontalAdvance(title) + 160;
+}
+
+namespace {
+
+// Widens each window as it is shown, once its contents have their size.
+class TitleFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = w->windowType();
+            if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window) &&
+                !w->windowTitle().isEmpty()) {
+                const int needed = std::min(TitleBarWidth(w->windowTitle()), 1000);
+                if (w->maximumWidth() < needed) w->setMaximumWidth(needed);
+                if (w->minimumWidth() < needed) w->setMinimumWidth(needed);
+                if (w->width() < w->minimumWidth()) w->resize(w->minimumWidth(), w->height());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void FitWindowsToTitles() {
+    static TitleFitter* fitter = nullptr;
+    if (fitter) return;
+    fitter = new TitleFitter(qApp);
+    qApp->installEventFilter(fitter);
 }
 
 } // namespace quenda::ui

@@ -9,6 +9,9 @@
 //   RemoveCloseBox(dialog) a dialog left only through its own buttons
 //   SetDialogKeys(dialog, EscapeKey, EnterKey)
 //                          what Esc and Enter do when no control takes them
+//   DefaultButton          the button Enter presses
+//   FitWindowsToTitles()   every window of the application at least as wide
+//                          as its title bar needs
 //
 // Help: `AppContext::ShowHelp()` opens the user guide, so a dialog never
 // needs the main window for its "Ajuda" button. Questions and messages go
@@ -49,6 +52,9 @@ template <class Widget> Widget* Named(Widget* widget, const char* name) {
 // A push button that never acts as the dialog's default: Enter belongs to
 // the edit boxes.
 QPushButton* Button(const char* caption, QWidget* parent, const char* name);
+// The dialog's default button: Enter anywhere in the dialog presses it
+// (where no control takes Enter for itself).
+QPushButton* DefaultButton(const char* caption, QWidget* parent, const char* name);
 QLabel* Label(const char* text, QWidget* parent);
 QRadioButton* Radio(const QString& caption, QWidget* parent, const char* name);
 QCheckBox* Check(const char* caption, QWidget* parent, const char* name);
@@ -71,5 +77,15 @@ enum class EscapeKey { Ignored, ActsAsCloseBox };
 // or nothing (the dialog's edit boxes handle Enter themselves).
 enum class EnterKey { Default, ForEditors };
 void SetDialogKeys(QDialog* dialog, EscapeKey escape, EnterKey enter = EnterKey::Default);
+
+// The width a title bar needs to show `title` whole: the text in the title
+// font plus the window manager's icon and buttons.
+int TitleBarWidth(const QString& title);
+// From now on every window the application shows (dialogs, message and
+// input boxes, file dialogs) is at least TitleBarWidth of its title wide, and
+// never narrower than its contents need: a small box such as an input box
+// with a long title no longer shows its title cut. Called once by the main
+// window; calling it again changes nothing.
+void FitWindowsToTitles();
 
 } // namespace quenda::ui

@@ -17,7 +17,7 @@ class QWidget;
 
 namespace quenda {
 
-// "Arquivos MemTable (*.fdt)" + "*.fdt" -> "Arquivos MemTable (*.fdt)";
+// "Tabela Quenda (*.fdt)" + "*.fdt" -> "Tabela Quenda (*.fdt)";
 // "Textos" + "*.txt;*.csv" -> "Textos (*.txt *.csv)". Qt reads the patterns
 // from the parentheses of each entry.
 QStringList QtFilterList(const std::vector<FileFilter>& filters);

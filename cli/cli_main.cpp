@@ -30,37 +30,67 @@ int Main(int argc, char** argv, std::istream& in, std::ostream& out, std::ostrea
 namespace {
 
 int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
-    CLI::App app{"quenda-cli: Quenda's analyses from the command line, without a screen"};
-    app.set_version_flag("--version", std::string("quenda-cli ") + QUENDA_VERSION);
+    CLI::App app{"quenda-cli: as análises do Quenda na linha de comando, sem tela"};
+    // The help speaks Portuguese, as the program does; the subcommands
+    // created below share the formatter and copy the help flag.
+    auto formatter = std::make_shared<CLI::Formatter>();
+    const std::pair<const char*, const char*> labels[] = {{"Usage", "Uso"},
+                                                          {"OPTIONS", "OPÇÕES"},
+                                                          {"SUBCOMMAND", "SUBCOMANDO"},
+                                                          {"SUBCOMMANDS", "SUBCOMANDOS"},
+                                                          {"Options", "Opções"},
+                                                          {"Positionals", "Argumentos"},
+                                                          {"Subcommands", "Subcomandos"},
+                                                          {"REQUIRED", "OBRIGATÓRIO"},
+                                                          {"TEXT", "TEXTO"},
+                                                          {"Needs", "Requer"},
+                                                          {"Excludes", "Exclui"},
+                                                          {"Env", "Ambiente"}};
+    for (const auto& [key, text] : labels)
+        formatter->label(key, text);
+    app.formatter(formatter);
+    app.option_defaults()->group("Opções");
+    app.set_help_flag("-h,--help", "Mostra esta ajuda e termina");
+    app.set_version_flag("--version", std::string("quenda-cli ") + QUENDA_VERSION,
+                         "Mostra a versão do programa e termina");
     app.require_subcommand(1);
+    auto inPortuguese = [](CLI::App* command) {
+        if (CLI::Option* help = command->get_help_ptr()) help->group("Opções");
+        return command->group("Subcomandos");
+    };
 
-    auto* table = app.add_subcommand("table", "Inspect and convert data table files");
+    auto* table =
+        inPortuguese(app.add_subcommand("table", "Mostra e converte arquivos de tabela de dados"));
     table->require_subcommand(1);
     std::string showPath;
-    auto* show = table->add_subcommand("show", "Print a table's fields and its records as CSV");
-    show->add_option("FILE", showPath, "Table file (.fdt, .csv, .ods, .xlsx, .xls)")->required();
+    auto* show = inPortuguese(
+        table->add_subcommand("show", "Escreve os campos e os registros de uma tabela em CSV"));
+    show->add_option("FILE", showPath, "Arquivo de tabela (.fdt, .csv, .ods, .xlsx, .xls)")
+        ->required();
     std::string convIn, convOut;
-    auto* convert = table->add_subcommand("convert", "Convert a table between file formats");
-    convert->add_option("IN", convIn, "Input file")->required();
-    convert->add_option("OUT", convOut, "Output file; the extension chooses the format")
+    auto* convert =
+        inPortuguese(table->add_subcommand("convert", "Converte uma tabela de um formato a outro"));
+    convert->add_option("IN", convIn, "Arquivo de entrada")->required();
+    convert->add_option("OUT", convOut, "Arquivo de saída; a extensão escolhe o formato")
         ->required();
 
     std::vector<std::string> distArgs;
     bool batch = false;
-    auto* dist =
-        app.add_subcommand("dist", "Evaluate a distribution function: dist NAME ARG... "
-                                   "(arguments in the function's order, without the fault output)");
-    dist->add_flag("--batch", batch, "Read lines \"NAME ARG...\" from standard input");
+    auto* dist = inPortuguese(
+        app.add_subcommand("dist", "Calcula uma função de distribuição: dist NOME ARG... "
+                                   "(argumentos na ordem da função, sem o indicador de falha)"));
+    dist->add_flag("--batch", batch, "Lê linhas \"NOME ARG...\" da entrada padrão");
     // Everything from NAME on is taken as written, so that negative numbers
     // such as "-.5" reach the function instead of being read as options.
     dist->prefix_command();
 
     std::string jsonPath;
     std::string decimal = ".";
-    auto* run = app.add_subcommand("run", "Run an analysis described by a JSON file");
-    run->add_option("ANALYSIS", jsonPath, "Analysis file (JSON)")->required();
+    auto* run =
+        inPortuguese(app.add_subcommand("run", "Executa uma análise descrita num arquivo JSON"));
+    run->add_option("ANALYSIS", jsonPath, "Arquivo da análise (JSON)")->required();
     run->add_option("--decimal-separator", decimal,
-                    "Decimal separator of the general number format (default \".\")");
+                    "Separador decimal do formato geral dos números (padrão \".\")");
 
     try {
         app.parse(argc, argv);
@@ -75,7 +105,7 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
         return 0;
     } catch (const CLI::ParseError& e) {
         err << "quenda-cli: " << e.what() << '\n';
-        err << "Run quenda-cli --help for usage.\n";
+        err << "Use quenda-cli --help para ver como usar.\n";
         return 2;
     }
 

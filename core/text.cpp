@@ -31,7 +31,11 @@ std::optional<long double> ParseReal(std::string_view text) {
         ++i;
         digits = true;
     }
-    if (i < s.size() && s[i] == '.') {
+    // The decimal point may be typed as "," (the Portuguese decimal
+    // comma), as the data grid and the importers read it: one separator
+    // only, so "1.234,5" or "1,234,5" are not numbers.
+    if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+        s[i] = '.';
         ++i;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
             ++i;

@@ -2,10 +2,12 @@
 //
 // Reading numbers typed by the user.
 //
-// Dialog boxes read numbers with "." as the decimal separator whatever the
-// locale, and the whole text (blanks at both ends aside) must be a number:
-// "1.5", "-2", ".5", "1e-3" are numbers; "1,5", "1.5x", "", "nan", "0x10"
-// are not.
+// Every box where a number is typed reads it with ParseReal/ParseInt,
+// whatever the locale. The decimal separator is "." or "," (one of them, at
+// most once), and the whole text (blanks at both ends aside) must be a
+// number: "1.5", "1,5", "0,05", "-2", ".5", "1e-3" are numbers; "1.234,5",
+// "1,2,3", "1.5x", "", "nan", "0x10" are not. "0,05" is the same extended
+// real as "0.05".
 #pragma once
 
 #include <optional>

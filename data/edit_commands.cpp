@@ -111,14 +111,17 @@ bool SaveDocument(TableDocument& doc, Prompter& prompter, const DocumentFrontEnd
     if (!doc.fileName.empty()) return WriteTo(doc, doc.fileName, prompter, frontEnd);
     FileRequest req;
     req.title = "Salvar tabela";
-    req.filters = {{"Arquivos MemTable (*.fdt)", "*.fdt"}};
+    req.filters = ParseFileFilters(kQuendaTableFilter);
     req.defaultExtension = "fdt";
     req.startDirectory = frontEnd.startDir;
     req.confirmOverwrite = true;
     auto choice = prompter.AskSaveFile(req);
     if (!choice) return false;
     std::string path = choice->path;
-    if (std::filesystem::path(path).extension().empty()) path += ".fdt";
+    // The table file is always written, whatever the name. A name of the
+    // imported spreadsheet (dados.csv) would have its data replaced by a
+    // table file, so such a name gets the table file's own extension added.
+    if (std::filesystem::path(path).extension().empty() || IsImportableFile(path)) path += ".fdt";
     return WriteTo(doc, path, prompter, frontEnd);
 }
 
@@ -271,6 +274,30 @@ std::optional<OpenedTable> ReadDocumentFile(const std::string& path) {
     }
 }
 
+bool IsImportableFile(const std::string& path) {
+    return ReaderOfExtension(path) != ImportReader::None;
+}
+
+std::optional<DataTable> ReadImportFile(const std::string& path, int filterIndex,
+                                        std::string& message) {
+    // The selected entry's reader is used where it works. Under "Todos os
+    // arquivos", or when that reader refuses a file whose extension belongs
+    // to another reader, the file's extension chooses.
+    const ImportReader byExtension = ReaderOfExtension(path);
+    const ImportReader selected =
+        filterIndex >= 0 && filterIndex < 3 ? static_cast<ImportReader>(filterIndex) : byExtension;
+    // The CSV reader takes any bytes as text and never refuses: a workbook
+    // picked under the CSV entry goes to its own reader.
+    const bool workbook = byExtension == ImportReader::Excel || byExtension == ImportReader::Ods;
+    if (selected == ImportReader::Csv && workbook) return ReadWith(byExtension, path, message);
+    try {
+        return ReadWith(selected, path, message);
+    } catch (const std::exception&) {
+        if (byExtension == selected || byExtension == ImportReader::None) throw;
+        return ReadWith(byExtension, path, message);
+    }
+}
+
 CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
     FileRequest req;
     req.title = "Importar arquivo";
@@ -280,31 +307,10 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
     req.mustExist = true;
     auto choice = prompter.AskOpenFile(req);
     if (!choice) return {};
-    // The selected entry's reader is used where it works. Under "Todos os
-    // arquivos", or when that reader refuses a file whose extension belongs
-    // to another reader, the file's extension chooses.
-    const ImportReader byExtension = ReaderOfExtension(choice->path);
-    const ImportReader selected = choice->filterIndex >= 0 && choice->filterIndex < 3
-                                      ? static_cast<ImportReader>(choice->filterIndex)
-                                      : byExtension;
     CommandOutcome out;
     try {
-        std::optional<DataTable> t;
         std::string message;
-        // The CSV reader takes any bytes as text and never refuses: a
-        // workbook picked under the CSV entry goes to its own reader.
-        const bool workbook =
-            byExtension == ImportReader::Excel || byExtension == ImportReader::Ods;
-        if (selected == ImportReader::Csv && workbook) {
-            t = ReadWith(byExtension, choice->path, message);
-        } else {
-            try {
-                t = ReadWith(selected, choice->path, message);
-            } catch (const std::exception&) {
-                if (byExtension == selected || byExtension == ImportReader::None) throw;
-                t = ReadWith(byExtension, choice->path, message);
-            }
-        }
+        std::optional<DataTable> t = ReadImportFile(choice->path, choice->filterIndex, message);
         if (!t) return {}; // an empty file: nothing to import
         out.opened = OpenedTable{std::move(*t), choice->path, true, message};
     } catch (const std::exception& e) {

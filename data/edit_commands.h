@@ -164,6 +164,17 @@ std::vector<FileFilter> ExportFilters();
 // ("Erro ao importar: " + reason) leaves the current one untouched.
 CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir);
 
+// Whether a file's extension belongs to one of the import readers (.csv,
+// .ods, .xlsx, .xls, case ignored).
+bool IsImportableFile(const std::string& path);
+// Reads a file as "&Importar" does: with the reader of entry `filterIndex`
+// of ImportFilters() where it works, otherwise (and for any other index)
+// with the reader of the file's extension. nullopt for an empty CSV;
+// `message` gets the importer's report ("CSV Importado: 12 registros.").
+// Throws TableFileError (or the reader's error) when nothing can be read.
+std::optional<DataTable> ReadImportFile(const std::string& path, int filterIndex,
+                                        std::string& message);
+
 // "&Exportar" of `table` (nullptr: no table open). Refuses to write over
 // `ownFile`, the open table's own file.
 void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter& prompter,

@@ -13,6 +13,21 @@
 
 namespace quenda {
 
+// The names of the table file in file dialogs ("|"-separated description
+// and pattern pairs, as ParseFileFilters reads them). One name for the
+// system's own file; ".db", ".dbf" and ".txt" are the same file under
+// another extension, and their entries say so.
+inline constexpr const char* kQuendaTableFilter = "Tabela Quenda (*.fdt)|*.fdt";
+inline constexpr const char* kQuendaTableOtherExtensions =
+    "Tabela Quenda com extensão .db (*.db)|*.db|"
+    "Tabela Quenda com extensão .dbf (*.dbf)|*.dbf";
+inline constexpr const char* kQuendaTableTextExtension =
+    "Tabela Quenda com extensão .txt (*.txt)|*.txt";
+// The files "&Importar" reads, offered where an analysis opens its table.
+inline constexpr const char* kImportableFilesFilter =
+    "Planilhas e arquivos CSV (*.csv;*.ods;*.xlsx;*.xls)|*.csv;*.ods;*.xlsx;*.xls";
+inline constexpr const char* kAllFilesFilter = "Todos os arquivos (*.*)|*.*";
+
 // Lower-case extension with its dot (".fdt"), or "" when there is none.
 std::string FileExtension(const std::string& path);
 

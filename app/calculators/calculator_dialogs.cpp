@@ -332,6 +332,7 @@ TForm_Calc_Prb::TForm_Calc_Prb(AppContext& ctx, QWidget* parent) : QDialog(paren
     layout->addWidget(group);
     BitBtn_OK = new QPushButton(QStringLiteral("Ok"), this);
     BitBtn_OK->setObjectName(QStringLiteral("BitBtn_OK"));
+    BitBtn_OK->setDefault(true); // Enter chooses, as the button does
     layout->addWidget(BitBtn_OK);
     connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_Calc_Prb::Ok);
 }

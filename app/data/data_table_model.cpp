@@ -125,13 +125,10 @@ std::optional<CellValue> DataTableModel::ParseInput(int field, const QString& te
     bool ok = false;
     const double v = locale_.toDouble(trimmed, &ok);
     if (ok) return finite(v);
-    std::string plain = trimmed.toStdString();
-    if (auto parsed = ParseReal(plain)) return finite(static_cast<double>(*parsed));
-    // A decimal comma is read as such whatever the locale ("12,5").
-    if (std::count(plain.begin(), plain.end(), ',') == 1 && plain.find('.') == std::string::npos) {
-        std::replace(plain.begin(), plain.end(), ',', '.');
-        if (auto parsed = ParseReal(plain)) return finite(static_cast<double>(*parsed));
-    }
+    // A decimal comma is read as such whatever the locale ("12,5"), by the
+    // rule of every number box.
+    if (auto parsed = ParseReal(trimmed.toStdString()))
+        return finite(static_cast<double>(*parsed));
     return std::nullopt;
 }
 

@@ -10,7 +10,9 @@
 #include "app/qt_prompter.h"
 #include "core/command_guard.h"
 #include "core/text.h"
+#include "data/edit_commands.h"
 #include "data/table_file.h"
+#include "data/table_io.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,12 +39,12 @@ using ui::S;
 
 namespace {
 
-const char* const kLoadFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox "
-                                "(*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
-                                "Arquivos Texto (*.txt)|*.txt|Todos os arquivos (*.*)|*.*";
-const char* const kCreateFilter = "Arquivos MemTable (*.fdt)|*.fdt|Arquivos Paradox "
-                                  "(*.db)|*.db|Arquivos dBase/FoxPro (*.dbf)|*.dbf|"
-                                  "Todos os arquivos (*.*)|*.*";
+// Opening a table also reads the files "&Importar" reads.
+const std::string kLoadFilter = std::string(kQuendaTableFilter) + "|" +
+                                kQuendaTableOtherExtensions + "|" + kQuendaTableTextExtension +
+                                "|" + kImportableFilesFilter + "|" + kAllFilesFilter;
+const std::string kCreateFilter = std::string(kQuendaTableFilter) + "|" +
+                                  kQuendaTableOtherExtensions + "|" + kAllFilesFilter;
 // The hourglass while a file is read or written.
 class WaitCursor {
 public:
@@ -249,6 +251,9 @@ bool TGraphForm::RunDocumentRule(const std::function<bool()>& rule) {
 }
 
 void TGraphForm::ShowDocument() {
+    // Remembered past its closing: the analyses close the table before
+    // their file dialog, which then opens on it.
+    if (!doc_.fileName.empty()) lastTableFile_ = Q(doc_.fileName);
     grid_->CancelEdit();
     model_->SetTable(doc_.open ? &doc_.table : nullptr);
     undo_->clear();
@@ -358,6 +363,10 @@ void TGraphForm::LoadTable() {
     request.selectedFilter = 0;
     request.defaultExtension = "fdt";
     request.startDirectory = S(lastOpenDir_);
+    // The dialog opens on the table open in this window, or on the one
+    // closed last (an analysis closes the table before asking for one).
+    const QString onTable = !doc_.fileName.empty() ? Q(doc_.fileName) : lastTableFile_;
+    if (!onTable.isEmpty() && QFileInfo::exists(onTable)) request.fileName = S(onTable);
     request.mustExist = true;
     const auto choice = prompter_.AskOpenFile(request);
     if (!choice) return;
@@ -479,7 +488,8 @@ void TGraphForm::SalvarComo() {
     if (!doc_.open) return;
     grid_->CommitEdit();
     FileRequest request;
-    request.filters = ParseFileFilters("Tabela Quenda (*.fdt)|*.fdt");
+    request.title = "Salvar tabela como";
+    request.filters = ParseFileFilters(kQuendaTableFilter);
     request.defaultExtension = "fdt";
     request.startDirectory = S(lastOpenDir_);
     request.confirmOverwrite = true;

@@ -161,6 +161,7 @@ private:
     QLabel* status_ = nullptr;
     RecentTables* recent_ = nullptr;
     QString lastOpenDir_;
+    QString lastTableFile_; // the file of the table closed last
     // Changed outside the undo stack (an import, SetModified).
     bool extraModified_ = false;
 };

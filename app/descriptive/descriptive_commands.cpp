@@ -11,7 +11,7 @@ namespace quenda {
 
 void RunEstatisticasDescritivasCommand(AppContext& ctx) {
     // These windows keep the designed editor font (Courier New, 13 pixels).
-    ctx.OpenAnalysisReportWindow(ReportFont::Designed);
+    TFormNotaRich* report = ctx.OpenAnalysisReportWindow(ReportFont::Designed);
     ctx.FormNotaRich().Limpa();
     auto& typing = ctx.Single<TForm_Est_Desc>();
     typing.Limpa();
@@ -21,7 +21,9 @@ void RunEstatisticasDescritivasCommand(AppContext& ctx) {
         typing.exec();
         AnalisaAmostraDigitada(ctx, typing.Valores());
     } else {
-        ctx.Single<TProcDesc>().exec();
+        auto& dialog = ctx.Single<TProcDesc>();
+        dialog.SetFirstReportWindow(report);
+        dialog.exec();
     }
 }
 

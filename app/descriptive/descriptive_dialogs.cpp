@@ -54,7 +54,7 @@ TDialogodeanal::TDialogodeanal(QWidget* parent) : QDialog(parent) {
     Rd_arquivo = Radio(Q("Arquivo pronto"), this, "Rd_arquivo");
     Rd_digitar = Radio(Q("Digitar os dados"), this, "Rd_digitar");
     Rd_arquivo->setChecked(true);
-    Bt_ok = Button("Ok", this, "Bt_ok");
+    Bt_ok = ui::DefaultButton("Ok", this, "Bt_ok");
     auto* v = new QVBoxLayout(this);
     v->addWidget(Rd_arquivo);
     v->addWidget(Rd_digitar);
@@ -372,6 +372,10 @@ THistogramaPol& TProcDesc::HistogramaPol() {
     return *chart_;
 }
 
+void TProcDesc::SetFirstReportWindow(TFormNotaRich* window) {
+    firstWindow_ = window;
+}
+
 void TProcDesc::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) counter_ = 0;
     QDialog::showEvent(e);
@@ -444,11 +448,12 @@ void TProcDesc::ExecutaAnalise() {
         }
     }
     ++counter_;
-    auto* window = new TFormNotaRich(ctx_.prompter(), ctx_.DialogParent());
-    window->setObjectName(Q("FormRelAnalise_ProcDesc") + QString::number(counter_));
-    window->setWindowTitle(TFormNotaRich::DesignedCaption() + QString::number(counter_));
-    window->Limpa();
-    window->SetAlterado(false);
+    // Every analysis report window takes the next number of the main
+    // window's one count: the first run uses the window the menu command
+    // opened for it, each later run opens the next one.
+    TFormNotaRich* window = firstWindow_ ? firstWindow_.data()
+                                         : ctx_.OpenAnalysisReportWindow(ReportFont::Designed);
+    firstWindow_ = nullptr;
     windows_.emplace_back(window);
     TransfereRelatorio(staging, *window);
     AttachDescriptiveScript(ctx_, *window, o);

@@ -159,8 +159,11 @@ public:
     // The options as the controls and sub-dialogs stand (decimals and alpha
     // read with their fallbacks).
     DescriptiveOptions Options() const;
-    // Report windows opened by "Analisar" since the dialog was last shown.
+    // Runs of "Analisar" since the dialog was last shown.
     int Contador() const { return counter_; }
+    // The analysis report window the menu command opened: the first run
+    // writes into it while it is still there.
+    void SetFirstReportWindow(TFormNotaRich* window);
     const std::vector<QPointer<TFormNotaRich>>& Janelas() const { return windows_; }
     // Shows each chart of a run; the default opens the chart window modally.
     void SetChartShower(std::function<void(const HistogramData&)> shower) {
@@ -205,6 +208,7 @@ private:
     std::function<void(const HistogramData&)> showChart_;
     int counter_ = 0;
     std::vector<QPointer<TFormNotaRich>> windows_;
+    QPointer<TFormNotaRich> firstWindow_;
 };
 
 class TForm_Est_Desc : public QDialog {

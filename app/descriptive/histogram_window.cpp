@@ -98,8 +98,8 @@ THistogramaPol::THistogramaPol(Prompter& prompter, Kind kind, QWidget* parent)
     UD_ls->setValue(12);
     Ck_marcas = new QCheckBox(typed ? Q("Frequências") : Q("Fr(i) "), this);
     Ck_marcas->setObjectName(Q("Ck_marcas"));
-    Rd_portrait = new QRadioButton(Q("Portrait"), this);
-    Rd_landscape = new QRadioButton(Q("Landscape"), this);
+    Rd_portrait = new QRadioButton(Q("Retrato"), this);
+    Rd_landscape = new QRadioButton(Q("Paisagem"), this);
     Rd_landscape->setChecked(true);
 
     Bt_hist = Button("Histograma", this, "Bt_hist");

@@ -61,7 +61,7 @@ TForm_Est_Par1::TForm_Est_Par1(AppContext&, QWidget* parent) : QDialog(parent) {
     Rd_S = Radio("Desvio padrão", GpB_OP_IC, "Rd_S");
     Rd_Cv = Radio("Coeficiente de variação", GpB_OP_IC, "Rd_Cv");
     Rd_difmed = Radio("Diferença de médias", GpB_OP_IC, "Rd_difmed");
-    Bt_Ok = Button("Ok", this, "Bt_Ok");
+    Bt_Ok = ui::DefaultButton("Ok", this, "Bt_Ok");
     layout->addWidget(entrada);
     layout->addWidget(GpB_OP_IC);
     layout->addWidget(Bt_Ok);
@@ -89,7 +89,7 @@ TForm_Teste_Hipo1::TForm_Teste_Hipo1(AppContext&, QWidget* parent) : QDialog(par
     Rd_P = Radio("Proporções (p)", GpB_OP_IC, "Rd_P");
     Rd_var = Radio("Variância", GpB_OP_IC, "Rd_var");
     Rd_difmed = Radio("Diferença de médias", GpB_OP_IC, "Rd_difmed");
-    Bt_Ok = Button("OK", this, "Bt_Ok");
+    Bt_Ok = ui::DefaultButton("OK", this, "Bt_Ok");
     layout->addWidget(GpB_OP_IC);
     layout->addWidget(Bt_Ok);
     connect(Bt_Ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -376,7 +376,7 @@ TForm_Sel_VarClass::TForm_Sel_VarClass(QWidget* parent) : QDialog(parent) {
     LstBox_var_name = new QListWidget(this);
     LstBox_var_name->setObjectName(Q("LstBox_var_name"));
     layout->addWidget(LstBox_var_name);
-    Bt_Ok = Button("OK", this, "Bt_Ok");
+    Bt_Ok = ui::DefaultButton("OK", this, "Bt_Ok");
     layout->addWidget(Bt_Ok);
     connect(Bt_Ok, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -405,7 +405,7 @@ TForm_Est_Desc1::TForm_Est_Desc1(QWidget* parent) : QDialog(parent) {
     LstBox_var_name->setObjectName(Q("LstBox_var_name"));
     LstBox_var_name->setSelectionMode(QAbstractItemView::MultiSelection);
     layout->addWidget(LstBox_var_name);
-    Bt_Ok = Button("OK", this, "Bt_Ok");
+    Bt_Ok = ui::DefaultButton("OK", this, "Bt_Ok");
     layout->addWidget(Bt_Ok);
     connect(Bt_Ok, &QPushButton::clicked, this, &QDialog::accept);
 }

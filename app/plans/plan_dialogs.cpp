@@ -42,7 +42,7 @@ TForm_Plan_Exp::TForm_Plan_Exp(QWidget* parent) : QDialog(parent) {
     Rd_Dbc = ui::Radio(Q("Delineamento em blocos casualizados (DBC)"), this, "Rd_Dbc");
     Rd_Lat = ui::Radio(Q("Delineamentos em látices (PBIB)"), this, "Rd_Lat");
     Rd_Dbc->setChecked(true);
-    Bt_ok = Button("Ok", this, "Bt_ok");
+    Bt_ok = ui::DefaultButton("Ok", this, "Bt_ok");
     auto* v = new QVBoxLayout(this);
     v->addWidget(Rd_DIC);
     v->addWidget(Rd_Dbc);

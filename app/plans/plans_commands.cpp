@@ -6,6 +6,7 @@
 #include "app/plans/plan_dialogs.h"
 #include "app/report/report_window.h"
 #include "data/table_file.h"
+#include "data/table_io.h"
 #include "plans/experimental_plans.h"
 #include "script/analysis_script.h"
 
@@ -33,7 +34,7 @@ void GeneratePlan(AppContext& ctx, const PlanOptions& options, std::string& scri
     Prompter& prompter = ctx.prompter();
     FileRequest request;
     request.title = "Salvar plano experimental";
-    request.filters = ParseFileFilters("Arquivos de tabela (*.fdt)|*.fdt");
+    request.filters = ParseFileFilters(kQuendaTableFilter);
     request.defaultExtension = "fdt";
     request.startDirectory = ctx.GraphForm().FLastOpenDir().toStdString();
     request.confirmOverwrite = true;

@@ -119,9 +119,12 @@ void TFormNotaRich::BuildMenus() {
     add(arquivo, QStringLiteral("Sai&r"), [this] { close(); });
 
     QMenu* editar = bar->addMenu(QStringLiteral("&Editar"));
-    add(editar, QStringLiteral("&Undo"), [this] {
+    add(editar, QStringLiteral("&Desfazer"), [this] {
         if (Editor()->document()->isUndoAvailable()) Editor()->undo();
-    });
+    })->setShortcut(QKeySequence::Undo);
+    add(editar, QStringLiteral("&Refazer"), [this] {
+        if (Editor()->document()->isRedoAvailable()) Editor()->redo();
+    })->setShortcut(QKeySequence::Redo);
     add(editar, QStringLiteral("&Recortar"), [this] {
         Editor()->cut();
     })->setShortcut(QKeySequence::Cut);
@@ -243,7 +246,7 @@ void TFormNotaRich::BuildToolBar() {
     button(icons::Print(), QStringLiteral("Imprimir o documento"), [this] { Imprimir(); });
     button(icons::Pdf(), QStringLiteral("Exportar para PDF"), [this] { ExportarPdf(); });
     tools->addSeparator();
-    button(icons::Undo(), QStringLiteral("Undo"), [this] {
+    button(icons::Undo(), QStringLiteral("Desfazer a última alteração"), [this] {
         if (Editor()->document()->isUndoAvailable()) Editor()->undo();
     });
     button(icons::Cut(), QStringLiteral("Cortar texto selecionado"), [this] { Editor()->cut(); });

@@ -10,7 +10,7 @@ namespace quenda {
 
 TAboutQuenda1::TAboutQuenda1(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutQuenda1"));
-    setWindowTitle(QStringLiteral("About Quenda"));
+    setWindowTitle(QStringLiteral("Sobre o Quenda"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(36, 24, 36, 18);

@@ -5,7 +5,7 @@
 
 namespace quenda {
 
-// The about box "About Quenda": the product name in large blue letters, the
+// The about box "Sobre o Quenda": the product name in large blue letters, the
 // version line and an OK button.
 class TAboutQuenda1 : public QDialog {
     Q_OBJECT

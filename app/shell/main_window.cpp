@@ -42,6 +42,8 @@ TQuenda1::TQuenda1(Prompter* prompter) : QMainWindow(nullptr) {
     setObjectName(QStringLiteral("Quenda1"));
     setWindowTitle(QStringLiteral("Quenda"));
     resize(900, 620);
+    // Every window, box and dialog shows its title whole.
+    ui::FitWindowsToTitles();
     if (!prompter) {
         ownPrompter_ = std::make_unique<QtPrompter>(this);
         prompter = ownPrompter_.get();

@@ -51,6 +51,7 @@ TEST(GoldenReports, MatchTheKeptReports) {
         {"missing", "missing.csv", '.', ""},
         {"contrasts", "../reference/dose.csv", '.', ""},
         {"regression", "crd.csv", '.', ""},
+        {"twelve_groups", "twelve_groups.csv", '.', ""},
     };
     const fs::path dir = fs::path(QUENDA_TEST_DATA_DIR) / "anova" / "golden";
     for (const auto& c : cases) {

@@ -228,6 +228,48 @@ TEST(ScottKnott, PrintingCarriesOneLabelPerLevel) {
               std::string::npos);
 }
 
+// From the tenth group on the labels are three characters wide ("a10"):
+// every column of groups keeps one width, in every test's report.
+TEST(MeansPrinting, TwelveLevelsKeepTheGroupColumnsAligned) {
+    std::vector<long double> means;
+    for (int i = 0; i < 12; ++i)
+        means.push_back(10 + i);
+    Groups overlapping; // (1, 2), (2, 3), ... (11, 12): labels a1 .. a11
+    for (int i = 1; i <= 11; ++i)
+        overlapping.emplace_back(i, i + 1);
+    Groups single; // Scott-Knott: one group per level, a1 .. a12
+    for (int i = 1; i <= 12; ++i)
+        single.emplace_back(i, i);
+    const std::string D(80, '-');
+    const std::string head = "Resultados do teste \r\n" + D + "\r\n";
+    for (int procedure : {1, 2, 3, 4, 5}) {
+        MeansTest t = MakeTest(procedure, means, 20, 1);
+        t.alpha = 0.05L;
+        t.dms = 1.5L;
+        t.snk = {{2, 1.5L}};
+        t.tracos = procedure == 5 ? single : overlapping;
+        const std::string s = RenderMeansTest(t, '.');
+        size_t at = s.find(head) + head.size();
+        for (int i = 1; i <= 12; ++i) {
+            const size_t end = s.find("\r\n", at);
+            const std::string line = s.substr(at, end - at);
+            at = end + 2;
+            for (size_t g = 0; g < t.tracos.size(); ++g) {
+                if (t.tracos[g].first > i || i > t.tracos[g].second) continue;
+                // After the level (30), the mean (16) and a blank each, group
+                // g's column (4 wide: "a10 ") starts; Scott-Knott's single
+                // group of a level always comes first.
+                const size_t column = procedure == 5 ? 48 : 48 + 4 * g;
+                const std::string label = "a" + std::to_string(g + 1);
+                ASSERT_GE(line.size(), column + label.size()) << procedure << " level " << i;
+                EXPECT_EQ(line.substr(column, 4), label + std::string(4 - label.size(), ' '))
+                    << "procedure " << procedure << ", level " << i << ":\n" << line;
+            }
+        }
+        EXPECT_EQ(s.substr(at), D + "\r\n\r\n\r\n") << procedure;
+    }
+}
+
 TEST(LevelMeans, SortedByMeanWithTiesInLevelOrder) {
     auto levels = Levels({5, 3, 5, 1});
     const auto sorted = SortByMean(levels);

@@ -47,8 +47,13 @@ TEST(OptionDialog, LevelAndProcedure) {
     EXPECT_TRUE(dlg.Ok(-1, o, p));
     EXPECT_EQ(o.procedure, Procedure::Tukey);
     EXPECT_EQ(o.alpha, 0.01L);
-    // A level typed with a comma is replaced by 0.05 with a message; no range check.
-    for (const char* text : {"0,01", "abc", ""}) {
+    // The decimal comma reads as the point does.
+    dlg.alphaText = "0,01";
+    LineOption comma;
+    EXPECT_TRUE(dlg.Ok(-1, comma, p));
+    EXPECT_EQ(comma.alpha, 0.01L);
+    // A level that is no number is replaced by 0.05 with a message; no range check.
+    for (const char* text : {"0;01", "abc", ""}) {
         dlg.alphaText = text;
         LineOption q;
         EXPECT_TRUE(dlg.Ok(-1, q, p));

@@ -239,7 +239,8 @@ private slots:
                 QCOMPARE(option.Lb_FV->text(), Q("FV: A"));
                 QVERIFY(!option.LB_var->isVisible());
                 option.procedures[static_cast<size_t>(1 + i % 5)]->setChecked(true);
-                option.Edit_alpha->setText(i == 0 ? Q("0,01") : Q("0.01"));
+                // The first is no number; "0,01" is 0.01 as "0.01" is.
+                option.Edit_alpha->setText(i == 0 ? Q("0;01") : (i == 1 ? Q("0,01") : Q("0.01")));
                 option.Bt_Ok->click();
             });
             d.ClickLine(1);

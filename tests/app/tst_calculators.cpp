@@ -304,9 +304,9 @@ void TestCalculators::validationMessagesChangeNothing() {
              Set(bin.Edt_y, "7");
          },
          {"n deve ser maior que y!"}},
-        {"binomial comma",
+        {"binomial P not a number",
          &bin,
-         [&] { Set(bin.Edt_P, "0,5"); },
+         [&] { Set(bin.Edt_P, "0,5,0"); },
          {"Valores incorretos de n e/ou y!"}},
         {"poisson",
          &poi,

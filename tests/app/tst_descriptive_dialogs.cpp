@@ -187,14 +187,16 @@ private slots:
         QCOMPARE(charts[0].classes, 3);
         QCOMPARE(charts[0].normal.size(), size_t(204));
 
-        // A second run opens window 2; showing the dialog again starts at 1.
+        // A second run opens window 2; showing the dialog again goes on
+        // with the main window's one count of report windows.
         d.Analisar->click();
         QCOMPARE(d.Janelas().back()->windowTitle(), U("Relatórios em RTF2"));
         d.hide();
         d.show();
         QCOMPARE(d.Contador(), 0);
         d.Analisar->click();
-        QCOMPARE(d.Janelas().back()->windowTitle(), U("Relatórios em RTF1"));
+        QCOMPARE(d.Janelas().back()->windowTitle(), U("Relatórios em RTF3"));
+        QCOMPARE(w.Count(), 3);
         QVERIFY(prompter.Messages().empty());
     }
 
@@ -283,7 +285,7 @@ private slots:
         QCOMPARE(t.Label_n->text(), U("2"));
         QCOMPARE(t.ListBox_Amost->currentRow(), 1);
         QVERIFY(t.Edit_elmtos->text().isEmpty());
-        QTest::keyClicks(t.Edit_elmtos, U("1,5"));
+        QTest::keyClicks(t.Edit_elmtos, U("1,2,3"));
         t.Bt_acrescentar->click();
         QTest::keyClick(t.Edit_elmtos, Qt::Key_Return);
         QCOMPARE(prompter.Messages(),

@@ -3,6 +3,10 @@
 // The dialog kit: what Esc and Enter do, the dialog without a close box, and
 // the "Ajuda" button reaching the user guide through the context.
 #include "app/anova/anova_dialogs.h"
+#include "app/descriptive/descriptive_dialogs.h"
+#include "app/inference/inference_dialogs.h"
+#include "app/plans/plan_dialogs.h"
+#include "app/qt_prompter.h"
 #include "app/dialog_kit.h"
 #include "app/shell/main_window.h"
 #include "core/prompter.h"
@@ -39,6 +43,9 @@ private slots:
     void escapeAndEnter();
     void closeBoxAndButtons();
     void helpButtonOpensTheGuide();
+    void enterPressesTheChoosersOk_data();
+    void enterPressesTheChoosersOk();
+    void windowsFitTheirTitles();
 };
 
 void TestDialogKit::escapeAndEnter() {
@@ -102,6 +109,70 @@ void TestDialogKit::helpButtonOpensTheGuide() {
     TForm_Anova1& options = w.Context().Single<TForm_Anova1>();
     options.bt_help->click();
     QVERIFY(opened.toLocalFile().endsWith(QStringLiteral("/quenda.html")));
+}
+
+// The choosers without edit boxes are finished with Enter, as with their
+// "Ok": Enter presses the default button.
+void TestDialogKit::enterPressesTheChoosersOk_data() {
+    QTest::addColumn<QString>("dialog");
+    for (const char* name : {"TDialogodeanal", "TForm_Plan_Exp", "TForm_Est_Par1",
+                             "TForm_Teste_Hipo1", "TForm_Sel_VarClass", "TForm_Est_Desc1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestDialogKit::enterPressesTheChoosersOk() {
+    QFETCH(QString, dialog);
+    ScriptedPrompter prompter;
+    TQuenda1 w(&prompter);
+    AppContext& ctx = w.Context();
+    QDialog* d = nullptr;
+    if (dialog == QLatin1String("TDialogodeanal")) d = &ctx.Single<TDialogodeanal>();
+    if (dialog == QLatin1String("TForm_Plan_Exp")) d = &ctx.Single<TForm_Plan_Exp>();
+    if (dialog == QLatin1String("TForm_Est_Par1")) d = &ctx.Single<TForm_Est_Par1>();
+    if (dialog == QLatin1String("TForm_Teste_Hipo1")) d = &ctx.Single<TForm_Teste_Hipo1>();
+    if (dialog == QLatin1String("TForm_Sel_VarClass")) d = &ctx.Single<TForm_Sel_VarClass>();
+    if (dialog == QLatin1String("TForm_Est_Desc1")) d = &ctx.Single<TForm_Est_Desc1>();
+    QVERIFY(d);
+    QTimer::singleShot(0, d, [d] {
+        QVERIFY(d->isVisible());
+        QTest::keyClick(d, Qt::Key_Return);
+        // A dialog that ignored Enter must not hang the test.
+        QTimer::singleShot(200, d, [d] { d->done(-1); });
+    });
+    QCOMPARE(d->exec(), int(QDialog::Accepted));
+}
+
+// Every window is at least as wide as its title bar needs, input boxes and
+// the smallest choosers included ("Escolha a forma que vai utilizar" was
+// 145 pixels wide, its title cut to "E… ar"; the input boxes of the
+// Shapiro-Wilk tools 200).
+void TestDialogKit::windowsFitTheirTitles() {
+    ScriptedPrompter prompter;
+    TQuenda1 w(&prompter);
+    const QFontMetrics metrics(QApplication::font());
+    auto check = [&](QWidget* window) {
+        QVERIFY(window->isVisible());
+        const QString title = window->windowTitle();
+        QVERIFY2(window->minimumWidth() >= metrics.horizontalAdvance(title),
+                 qPrintable(title));
+        QVERIFY2(window->width() >= ui::TitleBarWidth(title), qPrintable(title));
+        QVERIFY2(window->width() >= window->minimumSizeHint().width(), qPrintable(title));
+    };
+    TDialogodeanal& chooser = w.Context().Single<TDialogodeanal>();
+    chooser.show();
+    check(&chooser);
+    chooser.hide();
+
+    QtPrompter boxes(&w);
+    for (const char* title : {"Tamanho da amostra", "Valor de W"}) {
+        QTimer::singleShot(0, &w, [&] {
+            auto* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            check(box);
+            qobject_cast<QDialog*>(box)->reject();
+        });
+        boxes.AskText(title, "n:", "");
+    }
 }
 
 QTEST_MAIN(TestDialogKit)

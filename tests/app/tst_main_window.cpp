@@ -158,7 +158,7 @@ void TestMainWindow::decorationChart() {
 
 void TestMainWindow::aboutBox() {
     TAboutQuenda1 box;
-    QCOMPARE(box.windowTitle(), QStringLiteral("About Quenda"));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Sobre o Quenda"));
     QStringList texts;
     for (QLabel* l : box.findChildren<QLabel*>())
         texts << l->text();

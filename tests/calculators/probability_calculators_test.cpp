@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -428,9 +431,9 @@ TEST(CalculatorValidation, MessagesAndNothingComputed) {
              return RunBinomial({"0.5", "dez", "2"}, p).has_value();
          },
          {"Valores incorretos de n e/ou y!"}},
-        {"binomial P with comma",
+        {"binomial P not a number",
          [](Prompter& p) {
-             return RunBinomial({"0,5", "10", "2"}, p).has_value();
+             return RunBinomial({"0,5,0", "10", "2"}, p).has_value();
          },
          {"Valores incorretos de n e/ou y!"}},
         {"binomial y > n",
@@ -617,6 +620,71 @@ TEST(CalculatorValidation, MessagesAndNothingComputed) {
         for (const auto& e : pr.log)
             EXPECT_EQ(e.buttons, Buttons::Ok) << c.what;
     }
+}
+
+// A value typed with a decimal comma ("0,05") is the same number as with a
+// point ("0.05"): the same result box and report, in every calculator.
+TEST(DecimalComma, EveryCalculatorReadsIt) {
+    using Run = std::function<std::optional<CalcOutput>(bool comma)>;
+    auto typed = [](bool comma, const char* text) {
+        std::string s = text;
+        if (comma) std::replace(s.begin(), s.end(), '.', ',');
+        return s;
+    };
+    ScriptedPrompter prompter;
+    auto out = [](const auto& r, auto render) -> std::optional<CalcOutput> {
+        if (!r) return std::nullopt;
+        return render(*r);
+    };
+    const std::pair<const char*, Run> cases[] = {
+        {"binomial p",
+         [&](bool c) {
+             return out(RunBinomial({typed(c, "0.35"), "10", "3"}, prompter),
+                        [](const BinomialResult& r) { return RenderBinomial(r); });
+         }},
+        {"Poisson lambda",
+         [&](bool c) {
+             return out(RunPoisson({typed(c, "2.5"), "3"}, prompter), RenderPoisson);
+         }},
+        {"normal p",
+         [&](bool c) {
+             return out(RunNormal({typed(c, "1.5"), typed(c, "2.25"), "", typed(c, "0.05"),
+                                   CalcMode::Quantile},
+                                  prompter),
+                        RenderNormal);
+         }},
+        {"normal xc",
+         [&](bool c) {
+             return out(RunNormal({"0", "1", typed(c, "1.96"), "", CalcMode::Probability}, prompter),
+                        RenderNormal);
+         }},
+        {"t p",
+         [&](bool c) {
+             return out(RunT({"0", typed(c, "7.5"), "", typed(c, "0.025"), CalcMode::Quantile},
+                             prompter),
+                        RenderT);
+         }},
+        {"chi-square x2c",
+         [&](bool c) {
+             return out(RunChiSquare({"0", "4", typed(c, "9.49"), "", CalcMode::Probability},
+                                     prompter),
+                        RenderChiSquare);
+         }},
+        {"F p",
+         [&](bool c) {
+             return out(RunF({"3", "12", "", typed(c, "0.05"), CalcMode::Quantile}, prompter),
+                        RenderF);
+         }},
+    };
+    for (const auto& [name, run] : cases) {
+        const auto point = run(false);
+        const auto comma = run(true);
+        ASSERT_TRUE(point) << name;
+        ASSERT_TRUE(comma) << name << ": the decimal comma was refused";
+        EXPECT_EQ(comma->box, point->box) << name;
+        EXPECT_EQ(comma->report, point->report) << name;
+    }
+    EXPECT_TRUE(prompter.Messages().empty());
 }
 
 } // namespace

@@ -188,5 +188,25 @@ TEST_F(CliProgramErrors, AReportThatCannotBeWrittenFails) {
     EXPECT_EQ(full.err, "quenda-cli: não foi possível escrever a saída\n");
 }
 
+// The help is in Portuguese, the program's language, at every level.
+TEST(CliHelp, SpeaksPortuguese) {
+    const std::vector<std::string> english = {"Usage",       "Options",  "Subcommands",
+                                              "Positionals", "REQUIRED", "Print this help",
+                                              "Display program", "Run an analysis", "Input file"};
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"table", "--help"}, {"table", "show", "--help"},
+          {"table", "convert", "--help"}, {"dist", "--help"}, {"run", "--help"}}) {
+        const Outcome o = RunCli(args);
+        const std::string what = args.front() + " " + args[args.size() - 1];
+        EXPECT_EQ(o.status, 0) << what;
+        EXPECT_NE(o.out.find("Uso:"), std::string::npos) << what << "\n" << o.out;
+        for (const std::string& word : english)
+            EXPECT_EQ(o.out.find(word), std::string::npos) << what << ": " << word << "\n" << o.out;
+    }
+    const Outcome bad = RunCli({"--nada"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("Use quenda-cli --help"), std::string::npos) << bad.err;
+}
+
 } // namespace
 } // namespace quenda

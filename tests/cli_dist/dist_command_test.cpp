@@ -85,7 +85,7 @@ TEST(DistCommand, BadInputIsAnErrorWithStatus2) {
         {{"dist", "Foo", "1"}, "função desconhecida: Foo"},
         {{"dist", "probnormal", "1"}, "função desconhecida: probnormal"},
         {{"dist", "ProbT", "5.5", "1"}, "argumento inválido para df de ProbT: '5.5'"},
-        {{"dist", "ProbT", "5", "1,5"}, "argumento inválido para t de ProbT: '1,5'"},
+        {{"dist", "ProbT", "5", "1,5,0"}, "argumento inválido para t de ProbT: '1,5,0'"},
         {{"dist", "ProbT", "5", "nan"}, "argumento inválido para t de ProbT: 'nan'"},
         {{"dist", "ProbT", "5"}, "ProbT espera 2 argumentos (ProbT df t), recebeu 1"},
         {{"dist", "ProbNormal", "1", "2"},

@@ -34,7 +34,8 @@ TEST(DescriptiveDriver, ParsesDialogTexts) {
     EXPECT_EQ(ParseAlpha("-0.1"), 0.05L);
     EXPECT_EQ(ParseAlpha("abc"), 0.05L);
     EXPECT_EQ(ParseHypothesisedMean("2.5"), 2.5L);
-    EXPECT_EQ(ParseHypothesisedMean("2,5"), 0);
+    EXPECT_EQ(ParseHypothesisedMean("2,5"), 2.5L);
+    EXPECT_EQ(ParseHypothesisedMean("2,5,0"), 0);
 }
 
 TEST(DescriptiveDriver, ObservationRangeRules) {

@@ -159,6 +159,8 @@ TEST(SwilkTools, ProbabilityCommand) {
         {"3", "0.75", "        3 0.7500000000000 0.0000000\r\n", nullptr},
         {"20", "1", "       20 1.0000000000000 1.0000000\r\n", nullptr},
         {"4", "0.3", "        4 0.3000000000000 0.0000000\r\n", nullptr},
+        // W typed with a decimal comma.
+        {"4", "0,3", "        4 0.3000000000000 0.0000000\r\n", nullptr},
         {"2", "0.5", "        2 0.5000000000000 1.0000000\r\n", nullptr},
         {"10", "1.5", nullptr, kSwilkWOutOfRange},
         {"10", "-0.1", nullptr, kSwilkWOutOfRange},

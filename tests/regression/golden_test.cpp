@@ -58,7 +58,7 @@ TEST(RegressionCli, BadInputIsRefused) {
         {R"("analysis": "model-selection", "model": ["air"], "responses": [{"name": "y"}], "method": "all")",
          2, "\"method\""},
         {R"("analysis": "model-selection", "model": ["air"], "responses": [{"name": "y"}], "method": "forward",
-            "alpha_enter": "0,05")",
+            "alpha_enter": "0;05")",
          1, nullptr},
         {R"("analysis": "regression", "model": ["air+"], "responses": [{"name": "y"}])", 1,
          nullptr},
