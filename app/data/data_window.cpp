@@ -43,8 +43,8 @@ namespace {
 const std::string kLoadFilter = std::string(kQuendaTableFilter) + "|" +
                                 kQuendaTableOtherExtensions + "|" + kQuendaTableTextExtension +
                                 "|" + kImportableFilesFilter + "|" + kAllFilesFilter;
-const std::string kCreateFilter = std::string(kQuendaTableFilter) + "|" +
-                                  kQuendaTableOtherExtensions + "|" + kAllFilesFilter;
+const std::string kCreateFilter =
+    std::string(kQuendaTableFilter) + "|" + kQuendaTableOtherExtensions + "|" + kAllFilesFilter;
 // The hourglass while a file is read or written.
 class WaitCursor {
 public:

@@ -6,7 +6,7 @@
 // folder the user can write to, and the descriptive report in front.
 #include "app/anova/anova_commands.h"
 #include "app/anova/anova_dialogs.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/descriptive/descriptive_commands.h"
 #include "app/descriptive/descriptive_dialogs.h"
 #include "app/descriptive/histogram_window.h"

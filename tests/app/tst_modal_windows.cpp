@@ -13,7 +13,7 @@
 #include "app/calculators/calculator_commands.h"
 #include "app/calculators/calculator_dialogs.h"
 #include "app/data/field_dialogs.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/descriptive/descriptive_commands.h"
 #include "app/descriptive/descriptive_dialogs.h"
 #include "app/descriptive/histogram_window.h"

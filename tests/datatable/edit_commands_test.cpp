@@ -156,6 +156,28 @@ TEST(SaveDocument, WritesToItsFileOrAsksForOne) {
     EXPECT_FALSE(SaveDocument(closed, p, frontEnd));
 }
 
+// An imported table saved under its spreadsheet's name ("dados.csv" picked
+// in the save dialog) must not have that file overwritten by a table file:
+// the user would lose the spreadsheet. The table file's extension is added.
+TEST(SaveDocument, NeverWritesOverASpreadsheetName) {
+    testing_util::TempDir dir;
+    for (const char* name : {"dados.csv", "dados.ods", "dados.xlsx", "dados.XLS"}) {
+        SCOPED_TRACE(name);
+        const std::string sheet = dir.File(name);
+        { std::ofstream(sheet) << "a;b\n1;2\n"; }
+        TableDocument doc{true, Small(), "", true};
+        ScriptedPrompter p;
+        p.files = {Choose(sheet, 0)};
+        ASSERT_TRUE(SaveDocument(doc, p, StartingIn(dir.Path().string())));
+        EXPECT_EQ(doc.fileName, sheet + ".fdt");
+        std::ifstream in(sheet);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first, "a;b");
+        EXPECT_EQ(LoadTableFile(doc.fileName), doc.table);
+    }
+}
+
 // Every table read from a file replaces the open one the same way: unsaved
 // edits are asked about first, and Cancel changes nothing.
 TEST(OpenDocument, AsksBeforeDroppingEdits) {
