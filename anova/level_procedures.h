@@ -34,7 +34,19 @@ struct LevelsInput {
     std::string line;     // the model line (for the contrast dialog)
     std::string response; // the response's name
     int group = 0;        // split analyses: the group's number
+    // Unbalanced designs: least-squares means and their covariances.
+    AdjustedLevels adjusted;
 };
+
+// Replaces the means of `in` by least-squares means: `estimable`, `mean`
+// (already on the scale of the data) and `covariance` per level of
+// `in.means`, in that order. A level whose mean is not estimable is left
+// out and named; the harmonic mean of the counts is that of the levels
+// kept; each kept level gets its standard error from the error row.
+void UseAdjustedMeans(LevelsInput& in, const std::vector<bool>& estimable,
+                      const std::vector<long double>& mean,
+                      const std::vector<std::vector<long double>>& covariance,
+                      const std::string& errorNote);
 
 struct ProcedureTools {
     CriticalValues& critical;

@@ -249,8 +249,12 @@ std::string RenderLevelRegression(const LevelRegression& r, char sep) {
     if (!r.inSplit) s += "Regressão para a FV " + r.variable + "\r\n" + D + "\r\n";
     s += "Média harmonica do número de repetições (r): " + FormatG(r.rh, sep) + "\r\n" +
          "Erro padrão de cada média dessa FV: " +
-         FormatG(r.error.AllowsTests() ? std::sqrt(r.error.qm / r.rh) : kNotComputed, sep) +
-         "\r\n" + D + "\r\n";
+         FormatG(r.error.AllowsTests() ? std::sqrt(r.error.qm / r.rh) : kNotComputed, sep) + "\r\n";
+    if (r.adjusted.used) {
+        s += "Médias ajustadas (mínimos quadrados)\r\n";
+        if (!r.adjusted.errorNote.empty()) s += r.adjusted.errorNote + "\r\n";
+    }
+    s += D + "\r\n";
     for (size_t i = 0; i < r.terms.size(); ++i)
         s += "b" + std::to_string(i + 1) + " : " +
              kTerms.at(static_cast<size_t>(r.terms[i] - 1)).printed + "\r\n";

@@ -95,9 +95,10 @@ struct LevelRegression {
     std::vector<long double> means;
     long double rh = 0;
     ErrorRow error;
-    long double sst = 0;                        // r_h x the sum of squares of the means
-    std::vector<RegressionModel> models;        // i = 1..p
-    std::vector<bool> collinear;                // per term
+    AdjustedLevels adjusted;             // unbalanced designs: the means are least-squares means
+    long double sst = 0;                 // r_h x the sum of squares of the means
+    std::vector<RegressionModel> models; // i = 1..p
+    std::vector<bool> collinear;         // per term
     std::vector<long double> seqSS, seqF, seqP; // per term
     int lackDf = 0;
     long double lackSS = 0, lackMS = 0, lackF = 0, lackP = 0;
