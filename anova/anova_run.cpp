@@ -148,7 +148,8 @@ void RunMainEffectOption(int line, int option, const LineOption& opt, RunState& 
             std::vector<long double> mean;
             for (long double m : a.mean)
                 mean.push_back(t.med + m);
-            UseAdjustedMeans(in, a.estimable, mean, a.covariance, ErrorNote(t, line, {}, in.error));
+            UseAdjustedMeans(in, opt.procedure, a.estimable, mean, a.covariance,
+                             ErrorNote(t, line, {}, in.error));
         }
         in.line = run.options.lines[static_cast<size_t>(line)].text;
         in.response = analysis.response;

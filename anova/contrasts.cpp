@@ -170,7 +170,7 @@ ContrastResult EstimateContrast(int number, const std::vector<long double>& a,
         long double v = 0;
         for (size_t i = 0; i < b.size(); ++i)
             for (size_t j = 0; j < b.size(); ++j)
-                v += b[i] * b[j] * adjusted->covariance[i][j];
+                if (b[i] != 0 && b[j] != 0) v += b[i] * b[j] * adjusted->covariance[i][j];
         c.variance = v * error.qm;
     }
     if (c.variance < 0) c.variance = 0;

@@ -410,7 +410,9 @@ LeastSquaresRows FitLeastSquares(ModelData& data, const std::vector<LineTerm>& t
     const auto finish = [](Var_Q_Anava& row, long double ss, int df) {
         row.sq = ss;
         row.gl = df;
-        row.qm = df > 0 ? ss / df : 0;
+        // Without degrees of freedom there is no mean square (an error
+        // stratum the lost plots left empty, an aliased line): the placeholder.
+        row.qm = df > 0 ? ss / df : std::numeric_limits<long double>::quiet_NaN();
     };
     for (size_t i = 0; i < lineCount; ++i) {
         if (terms[i].kind == LineKind::Error) {

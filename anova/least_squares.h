@@ -47,7 +47,7 @@
 namespace quenda {
 
 // Rows of the table by least squares: one per model line and the residual
-// last, each with `gl`, `sq` and `qm` (0 when `gl` is 0).
+// last, each with `gl`, `sq` and `qm` (NaN, printed as the placeholder, when `gl` is 0).
 struct LeastSquaresRows {
     std::vector<Var_Q_Anava> rows;
     std::vector<bool> aliased;            // a non-error line with columns but no df left

@@ -8,25 +8,27 @@
 
 namespace quenda {
 
-void UseAdjustedMeans(LevelsInput& in, const std::vector<bool>& estimable,
+void UseAdjustedMeans(LevelsInput& in, Procedure procedure, const std::vector<bool>& estimable,
                       const std::vector<long double>& mean,
                       const std::vector<std::vector<long double>>& covariance,
                       const std::string& errorNote) {
+    constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+    const bool keepAll = procedure == Procedure::Contrasts;
     AdjustedLevels a;
     a.used = true;
     a.errorNote = errorNote;
-    std::vector<LevelMean> kept;
+    std::vector<LevelMean> kept, withMean;
     std::vector<size_t> index;
     for (size_t i = 0; i < in.means.size(); ++i) {
-        if (!estimable[i]) {
-            a.notEstimable.push_back(in.means[i].value);
-            continue;
-        }
+        if (!estimable[i]) a.notEstimable.push_back(in.means[i].value);
+        if (!estimable[i] && !keepAll) continue;
         LevelMean l = in.means[i];
-        l.mean = mean[i];
+        l.mean = estimable[i] ? mean[i] : kNaN;
         l.position = static_cast<int>(kept.size()) + 1;
-        l.standardError = in.error.AllowsTests() ? std::sqrt(in.error.qm * covariance[i][i])
-                                                 : std::numeric_limits<long double>::quiet_NaN();
+        l.standardError = estimable[i] && in.error.AllowsTests()
+                              ? std::sqrt(in.error.qm * covariance[i][i])
+                              : kNaN;
+        if (estimable[i]) withMean.push_back(l);
         kept.push_back(std::move(l));
         index.push_back(i);
     }
@@ -35,7 +37,7 @@ void UseAdjustedMeans(LevelsInput& in, const std::vector<bool>& estimable,
         for (size_t j = 0; j < kept.size(); ++j)
             a.covariance[i][j] = covariance[index[i]][index[j]];
     in.means = std::move(kept);
-    in.rh = HarmonicMeanCount(in.means);
+    in.rh = HarmonicMeanCount(withMean);
     in.adjusted = std::move(a);
 }
 
@@ -81,6 +83,13 @@ ProcedureContent RunContrasts(const LineOption& option, LevelsInput& in, Procedu
                                    "!\rNada foi feito para esse contraste!");
             return;
         }
+        for (size_t j = 0; j < a.size(); ++j)
+            if (a[j] != 0 && std::isnan(in.means[j].mean)) {
+                tools.prompter.Message(
+                    "O contraste usa a média ajustada não estimável (caselas vazias) do nível " +
+                    set.labels[j] + "!\rNada foi feito para esse contraste!");
+                return;
+            }
         const int number = static_cast<int>(set.contrasts.size()) + 1;
         set.contrasts.push_back(EstimateContrast(number, a, in.means, in.rh, in.error, set.alpha,
                                                  in.adjusted.used ? &in.adjusted : nullptr));

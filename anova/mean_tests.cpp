@@ -6,6 +6,7 @@
 #include "anova/option_registry.h"
 #include "core/distributions.h"
 #include "core/report_format.h"
+#include "core/studentized_range.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,12 +94,10 @@ long double LsdDms(int, int nu, long double alpha, long double se, CriticalValue
     return apinvteNoHalt(nu, 1 - alpha / 2) * std::sqrt(2.0L) * se;
 }
 
-// Upper tail of the studentized range of `means` means at q.
+// Upper tail of the studentized range of `means` means at q (an accurate
+// tail: see core/studentized_range.h).
 long double RangeUpperTail(int means, int nu, long double q) {
-    int fault = 0;
-    const long double p = ProbAmplitudeEst(fault, means, nu, q);
-    if (fault != 0) return std::numeric_limits<long double>::quiet_NaN();
-    return std::clamp(1 - p, 0.0L, 1.0L);
+    return StudentizedRangeUpperTail(means, nu, q);
 }
 // Two-sided probability of Student's t.
 long double TwoSidedT(int nu, long double t) {

@@ -72,8 +72,22 @@ long double GroupProbability(int gl, int nu, long double f) {
 // V: the Wald quadratic form d'(C V C')^-1 d of the differences d_i = m_i -
 // m_k, C the matrix of those differences. With equal replication r it is
 // r sum (m_i - mean)^2, the classical sum of squares.
-long double WaldSumOfSquares(const std::vector<LevelMean>& means,
-                             const std::vector<std::vector<long double>>& v) {
+long double WaldSumOfSquares(const std::vector<LevelMean>& all,
+                             const std::vector<std::vector<long double>>& covariance) {
+    // Only the means that are estimable (the others are NaN).
+    std::vector<LevelMean> means;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!std::isnan(all[i].mean)) {
+            means.push_back(all[i]);
+            index.push_back(i);
+        }
+    std::vector<std::vector<long double>> v;
+    for (size_t i : index) {
+        v.emplace_back();
+        for (size_t j : index)
+            v.back().push_back(covariance[i][j]);
+    }
     const size_t k = means.size();
     if (k < 2) return 0;
     const size_t m = k - 1;
@@ -214,10 +228,13 @@ SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long doubl
                     for (size_t j : index)
                         covariance.back().push_back(cellMeans.covariance[i][j]);
                 }
-                UseAdjustedMeans(in, estimable, mean, covariance, errorNote);
+                UseAdjustedMeans(in, option.procedure, estimable, mean, covariance, errorNote);
                 group.sq = WaldSumOfSquares(in.means, in.adjusted.covariance);
             }
-            group.gl = static_cast<int>(in.means.size()) - 1;
+            group.gl = static_cast<int>(
+                           std::count_if(in.means.begin(), in.means.end(),
+                                         [](const LevelMean& l) { return !std::isnan(l.mean); })) -
+                       1;
             // No F test for a group with a single level, nor against an
             // error without degrees of freedom or with a mean square <= 0.
             constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
