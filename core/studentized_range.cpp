@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace quenda {
 
@@ -62,18 +63,55 @@ long double UpperNormal(long double z) {
     return std::erfc(z / std::sqrt(2.0L)) / 2;
 }
 
+long double IntegerPower(long double x, int n) {
+    long double result = 1;
+    for (; n > 0; n >>= 1, x *= x)
+        if (n & 1) result *= x;
+    return result;
+}
+
+// The nodes of the inner integral over z, the smallest of the r normals,
+// with phi(z) times the weight and the upper normal tail at z.
+struct RangeNodes {
+    std::vector<long double> z, weightedDensity, tail;
+    RangeNodes() {
+        constexpr int pieces = 12;
+        constexpr long double a = -9, b = 9;
+        const long double c = 1 / std::sqrt(2 * 3.14159265358979323846264338327950288L);
+        const GaussLegendre& g = Rule();
+        const long double h = (b - a) / pieces;
+        for (int p = 0; p < pieces; ++p)
+            for (int i = 0; i < kNodes; ++i) {
+                const long double x = a + (p + 0.5L) * h + h / 2 * g.x[static_cast<size_t>(i)];
+                z.push_back(x);
+                weightedDensity.push_back(h / 2 * g.w[static_cast<size_t>(i)] * c *
+                                          std::exp(-x * x / 2));
+                tail.push_back(UpperNormal(x));
+            }
+    }
+};
+
+const RangeNodes& Nodes() {
+    static const RangeNodes nodes;
+    return nodes;
+}
+
 // 1 - W(w): the probability that the range of r standard normals exceeds w.
+// The smallest of the r normals is z; the others lie in (z, z + w).
 long double RangeUpperTail(int r, long double w) {
     if (w <= 0) return 1;
-    const long double c = 1 / std::sqrt(2 * 3.14159265358979323846264338327950288L);
-    // The smallest of the r normals is z; the others lie in (z, z + w).
-    const long double inside = Integrate(
-        [&](long double z) {
-            const long double band = UpperNormal(z) - UpperNormal(z + w);
-            return r * c * std::exp(-z * z / 2) * std::pow(band, r - 1);
-        },
-        -9.0L, 9.0L, 12);
-    return std::fmax(0.0L, 1 - inside);
+    const RangeNodes& n = Nodes();
+    long double inside = 0;
+    for (size_t i = 0; i < n.z.size(); ++i) {
+        const long double upper = n.z[i] + w;
+        // The upper tail at z + w in double precision: its absolute error
+        // (1e-17) is far below what the sums need, at a fraction of the cost.
+        const long double band =
+            n.tail[i] -
+            (upper < 10 ? std::erfc(static_cast<double>(upper) * 0.70710678118654752440) / 2 : 0.0);
+        inside += n.weightedDensity[i] * IntegerPower(band, r - 1);
+    }
+    return std::fmax(0.0L, 1 - r * inside);
 }
 
 } // namespace
