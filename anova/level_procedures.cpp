@@ -121,7 +121,8 @@ ProcedureContent RunRegressionOnLevels(const LineOption& option, LevelsInput& in
     }
     if (option.regressionTerms.empty()) return std::monostate{};
     LevelRegression r =
-        FitLevelRegression(in.means, in.rh, in.error, option.regressionTerms, tools.prompter);
+        FitLevelRegression(in.means, in.rh, in.error, option.regressionTerms, tools.prompter,
+                           in.adjusted.used ? &in.adjusted : nullptr);
     r.variable = in.variable;
     r.inSplit = in.inSplit;
     r.adjusted = in.adjusted;

@@ -112,9 +112,14 @@ extern const char* const kQualitativeRegression;
 // Fits the terms (codes in code order) to the level means in level order.
 // A term that cannot be evaluated at a level shows kIllegalRegressionTerm
 // and counts as 0 there (once for every such evaluation).
+// With `adjusted`, the means are least-squares means with covariance
+// factors V (level order): a parameter's standard error is then
+// sqrt(QM (A V A')_jj), A = (Z'Z)^-1 Z' the least-squares map of the model,
+// instead of sqrt(QM (Z'Z)^-1_jj / r_h); the sums of squares stay on the r_h
+// scale.
 LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long double rh,
                                    const ErrorRow& error, const std::vector<int>& terms,
-                                   Prompter& prompter);
+                                   Prompter& prompter, const AdjustedLevels* adjusted = nullptr);
 
 std::string RenderLevelRegression(const LevelRegression& r, char decimalSeparator);
 

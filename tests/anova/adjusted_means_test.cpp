@@ -179,6 +179,25 @@ TEST(AdjustedMeans, ContrastsTakeTheirVarianceFromTheModel) {
     ExpectRelative(set.contrasts[1].t, -15.399828472458051, 1e-9, "c2 t");
 }
 
+// The regression on the levels of T fits the adjusted means; each estimate
+// is a linear function of them, whose standard error comes from the model.
+// R: x <- 1:4; cx <- (x - mean(x)) / sum((x - mean(x))^2)
+//    contrast(e, list(b1 = cx, b0 = 1/4 - mean(x) * cx))
+TEST(AdjustedMeans, RegressionOnTheAdjustedMeans) {
+    const DataTable table = MakeTable({Num("BL", kRcbBl), Num("T", kRcbT), Num("Y", kRcbY)});
+    AnovaOptions o = MakeOptions({"BL", "T"}, "Y", {{"T", 7}});
+    o.lines[1].options[0].regressionTerms = {1};
+    ScriptedPrompter prompter;
+    const auto r = RunAnova(table, o, prompter);
+    const auto& reg = std::get<LevelRegression>(r.analyses.at(0).procedures.at(0).content);
+    ASSERT_TRUE(reg.adjusted.used);
+    ASSERT_EQ(reg.models.size(), 1u);
+    ExpectRelative(reg.models[0].estimate[0], 11.2309523809524, 1e-9, "b0");
+    ExpectRelative(reg.models[0].standardError[0], 0.265153017046724, 1e-9, "b0 SE");
+    ExpectRelative(reg.models[0].estimate[1], 1.32, 1e-9, "b1");
+    ExpectRelative(reg.models[0].standardError[1], 0.0953190132434992, 1e-9, "b1 SE");
+}
+
 // 3 x 3 factorial, unequal replication, cell (A3, B3) empty.
 // R: A <- factor(c(1,1,1,1,1,1,1, 2,2,2,2,2,2, 3,3,3,3))
 //    B <- factor(c(1,1,2,2,3,3,3, 1,2,2,3,3,3, 1,1,2,2))
