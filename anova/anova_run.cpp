@@ -3,6 +3,7 @@
 
 #include "anova/least_squares.h"
 #include "anova/option_registry.h"
+#include "core/report_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,27 @@ struct RunState {
     ModelData& data;
     CellSums& sums;
     ProcedureTools& tools;
+    // Unbalanced designs fitted by least squares: the model of the adjusted
+    // means (nullptr otherwise, or when it is too large to fit).
+    const AdjustedMeansModel* adjusted = nullptr;
 };
+
+// Which error the comparisons of an option use, when it is not the
+// residual (an "Obs.:" line of tests on adjusted means).
+std::string ErrorNote(const AnovaTable& t, int line, const ComplexVariance& complex,
+                      const ErrorRow& e) {
+    const std::string values = " (" + std::to_string(e.gl) + " GL, QM " + FormatF(e.qm, 0, 6) + ")";
+    if (complex.used)
+        return "Obs.: comparações com a variância complexa" + values +
+               " e as repetições de cada média pelo modelo.";
+    const int row = t.ErrorRowOf(line);
+    if (row == static_cast<int>(t.rows.size()) - 1) return {};
+    int number = 0;
+    for (int k = 0; k <= row; ++k)
+        if (t.kinds[static_cast<size_t>(k)] == LineKind::Error) ++number;
+    return "Obs.: comparações com o erro " + std::to_string(number) + values +
+           " e as repetições de cada média pelo modelo.";
+}
 
 // One option of a main-effect line: the level-means pass, then the
 // procedure of its code on the levels in level order.
@@ -118,6 +139,18 @@ void RunMainEffectOption(int line, int option, const LineOption& opt, RunState& 
         in.rh = HarmonicMeanCount(in.means);
         const Var_Q_Anava& e = t.rows[static_cast<size_t>(t.ErrorRowOf(line))];
         in.error = {e.gl, e.sq, e.qm};
+        if (run.adjusted) {
+            const Partition& p = run.data.PartitionOf({term.variables[0]});
+            std::vector<int> records;
+            for (int r : run.sums.CellRecords(p))
+                if (r >= 0) records.push_back(r);
+            const AdjustedMeans a = run.adjusted->Means(run.data, {term.variables[0]}, records);
+            std::vector<long double> mean;
+            for (long double m : a.mean)
+                mean.push_back(t.med + m);
+            UseAdjustedMeans(in, opt.procedure, a.estimable, mean, a.covariance,
+                             ErrorNote(t, line, {}, in.error));
+        }
         in.line = run.options.lines[static_cast<size_t>(line)].text;
         in.response = analysis.response;
         ProcedureContent content = RunLevelProcedure(opt, std::move(in), run.tools);
@@ -147,7 +180,8 @@ bool RunSplitOption(int line, int option, const LineOption& opt, RunState& run,
         const ErrorRow error = OptionErrorRow(analysis.table, line, opt.complex);
         split = RunSplitAnalysis(run.data, run.sums, analysis.table.med, term,
                                  run.options.lines[static_cast<size_t>(line)].text, opt, error,
-                                 analysis.response, run.tools);
+                                 analysis.response, run.tools, run.adjusted,
+                                 ErrorNote(analysis.table, line, opt.complex, error));
     } catch (const ProcedureError& e) {
         split.line = run.options.lines[static_cast<size_t>(line)].text;
         split.split = run.data.Variable(term.variables[static_cast<size_t>(opt.split - 1)]).name;
@@ -312,7 +346,10 @@ AnovaResult RunAnova(const DataTable& table, const AnovaOptions& options, Prompt
 
             if (options.chartData)
                 analysis.chartData = ComputeAnovaChartData(data, model.terms, centred, order, med);
-            RunState run{options, model, data, sums, tools};
+            std::shared_ptr<const AdjustedMeansModel> adjusted;
+            if (t.leastSquares)
+                adjusted = AdjustedMeansModel::Fit(data, model.terms, centred, order);
+            RunState run{options, model, data, sums, tools, adjusted.get()};
             RunOptions(run, analysis);
             result.analyses.push_back(std::move(analysis));
         }

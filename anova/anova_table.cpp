@@ -38,6 +38,15 @@ void CellSums::CellTotals(const Partition& p, std::vector<long double>& totals,
     }
 }
 
+std::vector<int> CellSums::CellRecords(const Partition& p) const {
+    std::vector<int> records(static_cast<size_t>(p.cellCount), -1);
+    for (int r : order_) {
+        int& slot = records[static_cast<size_t>(p.cell[static_cast<size_t>(r)])];
+        if (slot < 0) slot = r;
+    }
+    return records;
+}
+
 CellSums::Result CellSums::SQ_Celulas(std::vector<int> variables) {
     // The cells do not depend on the order of the variables.
     std::sort(variables.begin(), variables.end());

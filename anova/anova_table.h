@@ -88,6 +88,9 @@ public:
                     std::vector<long double>& counts) const;
 
     int Count() const { return static_cast<int>(order_.size()); }
+    // A record of this analysis in each cell of a partition (-1 for a cell
+    // without records).
+    std::vector<int> CellRecords(const Partition& p) const;
 
 private:
     ModelData& data_;

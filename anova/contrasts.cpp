@@ -139,7 +139,8 @@ long double ContrastAlpha(long double alpha) {
 
 ContrastResult EstimateContrast(int number, const std::vector<long double>& a,
                                 const std::vector<LevelMean>& levels, long double rh,
-                                const ErrorRow& error, long double alpha) {
+                                const ErrorRow& error, long double alpha,
+                                const AdjustedLevels* adjusted) {
     ContrastResult c;
     c.number = number;
     c.coefficients = a;
@@ -161,6 +162,17 @@ ContrastResult EstimateContrast(int number, const std::vector<long double>& a,
     const long double j2 = p2 / (c.sPlus * c.sPlus) + n2 / (c.sMinus * c.sMinus);
     c.estimate = ePlus / c.sPlus + eMinus / c.sMinus;
     c.variance = j2 * error.qm / rh;
+    if (adjusted) {
+        // The rescaled coefficients against the covariance of the adjusted means.
+        std::vector<long double> b;
+        for (size_t j = 0; j < a.size() && j < levels.size(); ++j)
+            b.push_back(a[j] > 0 ? a[j] / c.sPlus : a[j] < 0 ? a[j] / c.sMinus : 0);
+        long double v = 0;
+        for (size_t i = 0; i < b.size(); ++i)
+            for (size_t j = 0; j < b.size(); ++j)
+                if (b[i] != 0 && b[j] != 0) v += b[i] * b[j] * adjusted->covariance[i][j];
+        c.variance = v * error.qm;
+    }
     if (c.variance < 0) c.variance = 0;
     c.standardError = std::sqrt(c.variance);
     if (!(c.standardError > 0)) c.standardError = 1e-8L;
@@ -188,10 +200,16 @@ std::string RenderContrasts(const ContrastSet& set, char sep) {
     std::string s;
     for (const auto& c : set.contrasts) {
         s += D + "\r\n" + "Contraste para a FV " + set.variable + "\r\n" + D + "\r\n";
-        s += "Média harmonica do número de repetições (r): " + FormatG(set.rh, sep) + "\r\n" +
-             "Erro padrão de cada média dessa FV:  " +
-             FormatG(std::sqrt(set.error.qm / set.rh), sep) + "\r\n" + "CONTRASTE NÚMERO " +
-             std::to_string(c.number) + "\r\n" + D + "\r\n\r\n";
+        s += "Média harmonica do número de repetições (r): " + FormatG(set.rh, sep) + "\r\n";
+        if (set.adjusted.used) {
+            // Each contrast has its own variance from the model.
+            s += "Médias ajustadas (mínimos quadrados); variância do contraste pelo modelo\r\n";
+            if (!set.adjusted.errorNote.empty()) s += set.adjusted.errorNote + "\r\n";
+        } else {
+            s += "Erro padrão de cada média dessa FV:  " +
+                 FormatG(std::sqrt(set.error.qm / set.rh), sep) + "\r\n";
+        }
+        s += "CONTRASTE NÚMERO " + std::to_string(c.number) + "\r\n" + D + "\r\n\r\n";
         s += D + "\r\n" + "O contraste testado está apresentado a seguir:" + "\r\n" + D + "\r\n" +
              "Nível dessa Fonte de Variação " + " " + "  Coeficientes " + "\r\n" + D + "\r\n";
         for (size_t j = 0; j < c.coefficients.size(); ++j) {
@@ -201,6 +219,13 @@ std::string RenderContrasts(const ContrastSet& set, char sep) {
         s += D + "\r\n" + "Obs. Valores dos coeficientes positivos foram divididos por " + "\r\n" +
              "     " + FormatG(c.sPlus, sep) + " e os negativos por " + FormatG(c.sMinus, sep) +
              "\r\n" + D + "\r\n";
+        if (!set.adjusted.notEstimable.empty()) {
+            s += "Obs.: média(s) ajustada(s) não estimável(is) por caselas vazias, fora dos "
+                 "contrastes: ";
+            for (size_t j = 0; j < set.adjusted.notEstimable.size(); ++j)
+                s += (j ? "; " : "") + LevelLabel(set.adjusted.notEstimable[j], sep);
+            s += ".\r\n";
+        }
         s += "Estimativa       : " + FormatF(c.estimate, 19, 8) + "\r\n";
         s += "DMS Scheffé      : " + FormatF(c.dms, 19, 8) + "\r\n";
         s += std::string(set.inSplit ? "NMS Scheffé      : " : "NMS:             : ") +

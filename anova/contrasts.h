@@ -131,6 +131,9 @@ struct ContrastSet {
     long double rh = 0;
     std::vector<std::string> labels; // printing labels of the levels, level order
     std::vector<ContrastResult> contrasts;
+    // Unbalanced designs: least-squares means, each contrast's variance
+    // from the model, Var = QM c'Vc with V the means' covariance factors.
+    AdjustedLevels adjusted;
 };
 
 // The label of a level in the dialog and in the report: a text level as it
@@ -142,7 +145,8 @@ std::string ContrastLevelLabel(const LevelValue& value);
 // gives the contrast no variance.
 ContrastResult EstimateContrast(int number, const std::vector<long double>& a,
                                 const std::vector<LevelMean>& levels, long double rh,
-                                const ErrorRow& error, long double alpha);
+                                const ErrorRow& error, long double alpha,
+                                const AdjustedLevels* adjusted = nullptr);
 
 // The significance level of the contrasts: 0.05 unless in (0, 0.5].
 long double ContrastAlpha(long double alpha);

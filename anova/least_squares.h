@@ -40,13 +40,14 @@
 #include "anova/anova_setup.h"
 #include "anova/anova_table.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace quenda {
 
 // Rows of the table by least squares: one per model line and the residual
-// last, each with `gl`, `sq` and `qm` (0 when `gl` is 0).
+// last, each with `gl`, `sq` and `qm` (NaN, printed as the placeholder, when `gl` is 0).
 struct LeastSquaresRows {
     std::vector<Var_Q_Anava> rows;
     std::vector<bool> aliased;            // a non-error line with columns but no df left
@@ -64,5 +65,56 @@ LeastSquaresRows FitLeastSquares(ModelData& data, const std::vector<LineTerm>& t
                                  const std::vector<std::string>& lines,
                                  const std::vector<long double>& centred,
                                  const std::vector<int>& order, SumsOfSquares kind);
+
+} // namespace quenda
+
+namespace quenda {
+
+// Least-squares means (estimated marginal means; Searle, Speed & Milliken
+// 1980, "Population marginal means in the linear model: an alternative to
+// least squares means", The American Statistician 34:216-221).
+//
+// The fixed lines of the model (every line but the error lines) are fitted
+// as above, by Householder QR on the weighted cells, with the intercept
+// first. The reference grid is every combination of the levels of the fixed
+// lines' variables; a variable nested in others enters only with the
+// combinations of the data (the levels of B(A) within each level of A). The
+// adjusted mean of a level (or of a combination of levels) is the model's
+// prediction averaged with equal weights over the grid points that carry
+// it, the linear function L'b of the estimates.
+//
+// L'b is estimable when L is orthogonal to every null vector of the design:
+// each column the factorization left out (aliased) is a combination x_d =
+// X_a c_d of the columns before it, and L_d = L_a'c_d must hold. A mean that
+// is not estimable (with empty cells, a level whose mean would need a cell
+// that has no data) is marked so and has no value.
+//
+// Variances are returned as factors of the error variance: Var(L'b) =
+// sigma^2 L_a'(R'R)^-1 L_a, the error mean square of the line's own error
+// line taking the place of sigma^2. With equal replication the factor of a
+// mean is 1/r and that of a difference 2/r, the classical values.
+struct AdjustedMeans {
+    std::vector<bool> estimable;                      // per combination asked for
+    std::vector<long double> mean;                    // centred at the general mean
+    std::vector<std::vector<long double>> covariance; // factors of the error variance
+};
+
+class AdjustedMeansModel {
+public:
+    // Nothing when the model is too large for the factorization (see
+    // kMaxLeastSquaresWork).
+    static std::shared_ptr<const AdjustedMeansModel> Fit(ModelData& data,
+                                                         const std::vector<LineTerm>& terms,
+                                                         const std::vector<long double>& centred,
+                                                         const std::vector<int>& order);
+
+    // The adjusted means of combinations of `variables` (model variable
+    // indices), each given by a record of the analysis that carries it.
+    AdjustedMeans Means(const ModelData& data, const std::vector<int>& variables,
+                        const std::vector<int>& records) const;
+
+    struct Impl;
+    std::shared_ptr<const Impl> impl;
+};
 
 } // namespace quenda

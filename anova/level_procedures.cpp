@@ -3,7 +3,43 @@
 
 #include "anova/option_registry.h"
 
+#include <cmath>
+#include <limits>
+
 namespace quenda {
+
+void UseAdjustedMeans(LevelsInput& in, Procedure procedure, const std::vector<bool>& estimable,
+                      const std::vector<long double>& mean,
+                      const std::vector<std::vector<long double>>& covariance,
+                      const std::string& errorNote) {
+    constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+    const bool keepAll = procedure == Procedure::Contrasts;
+    AdjustedLevels a;
+    a.used = true;
+    a.errorNote = errorNote;
+    std::vector<LevelMean> kept, withMean;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < in.means.size(); ++i) {
+        if (!estimable[i]) a.notEstimable.push_back(in.means[i].value);
+        if (!estimable[i] && !keepAll) continue;
+        LevelMean l = in.means[i];
+        l.mean = estimable[i] ? mean[i] : kNaN;
+        l.position = static_cast<int>(kept.size()) + 1;
+        l.standardError = estimable[i] && in.error.AllowsTests()
+                              ? std::sqrt(in.error.qm * covariance[i][i])
+                              : kNaN;
+        if (estimable[i]) withMean.push_back(l);
+        kept.push_back(std::move(l));
+        index.push_back(i);
+    }
+    a.covariance.assign(kept.size(), std::vector<long double>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i)
+        for (size_t j = 0; j < kept.size(); ++j)
+            a.covariance[i][j] = covariance[index[i]][index[j]];
+    in.means = std::move(kept);
+    in.rh = HarmonicMeanCount(withMean);
+    in.adjusted = std::move(a);
+}
 
 ProcedureContent RunNoProcedure(const LineOption&, LevelsInput&, ProcedureTools&) {
     return std::monostate{};
@@ -18,6 +54,7 @@ ProcedureContent RunTestOfMeans(const LineOption& option, LevelsInput& in, Proce
     test.means = SortByMean(std::move(in.means));
     test.rh = in.rh;
     test.error = in.error;
+    test.adjusted = in.adjusted;
     RunMeansTest(test, option.alpha, tools.critical);
     // The printing needs the standard error; a negative error mean square
     // fails here, before anything is printed.
@@ -32,6 +69,7 @@ ProcedureContent RunContrasts(const LineOption& option, LevelsInput& in, Procedu
     set.alpha = ContrastAlpha(option.alpha);
     set.error = in.error;
     set.rh = in.rh;
+    set.adjusted = in.adjusted;
     for (const auto& l : in.means)
         set.labels.push_back(ContrastLevelLabel(l.value));
     // Without a usable error (degrees of freedom and a positive mean square)
@@ -45,8 +83,16 @@ ProcedureContent RunContrasts(const LineOption& option, LevelsInput& in, Procedu
                                    "!\rNada foi feito para esse contraste!");
             return;
         }
+        for (size_t j = 0; j < a.size(); ++j)
+            if (a[j] != 0 && std::isnan(in.means[j].mean)) {
+                tools.prompter.Message(
+                    "O contraste usa a média ajustada não estimável (caselas vazias) do nível " +
+                    set.labels[j] + "!\rNada foi feito para esse contraste!");
+                return;
+            }
         const int number = static_cast<int>(set.contrasts.size()) + 1;
-        set.contrasts.push_back(EstimateContrast(number, a, in.means, in.rh, in.error, set.alpha));
+        set.contrasts.push_back(EstimateContrast(number, a, in.means, in.rh, in.error, set.alpha,
+                                                 in.adjusted.used ? &in.adjusted : nullptr));
     };
     if (tools.contrasts) {
         ContrastContext context{in.line, in.response, in.group, set.labels};
@@ -75,9 +121,11 @@ ProcedureContent RunRegressionOnLevels(const LineOption& option, LevelsInput& in
     }
     if (option.regressionTerms.empty()) return std::monostate{};
     LevelRegression r =
-        FitLevelRegression(in.means, in.rh, in.error, option.regressionTerms, tools.prompter);
+        FitLevelRegression(in.means, in.rh, in.error, option.regressionTerms, tools.prompter,
+                           in.adjusted.used ? &in.adjusted : nullptr);
     r.variable = in.variable;
     r.inSplit = in.inSplit;
+    r.adjusted = in.adjusted;
     return r;
 }
 

@@ -34,7 +34,22 @@ struct LevelsInput {
     std::string line;     // the model line (for the contrast dialog)
     std::string response; // the response's name
     int group = 0;        // split analyses: the group's number
+    // Unbalanced designs: least-squares means and their covariances.
+    AdjustedLevels adjusted;
 };
+
+// Replaces the means of `in` by least-squares means: `estimable`, `mean`
+// (already on the scale of the data) and `covariance` per level of
+// `in.means`, in that order. Each level gets its standard error from the
+// error row. A level whose mean is not estimable is named; for `procedure`
+// Contrasts it stays in its place with a NaN mean (the typed coefficients
+// go by level order, and a contrast that uses it is refused), for the
+// others it is left out. The harmonic mean of the counts is that of the
+// levels with a mean.
+void UseAdjustedMeans(LevelsInput& in, Procedure procedure, const std::vector<bool>& estimable,
+                      const std::vector<long double>& mean,
+                      const std::vector<std::vector<long double>>& covariance,
+                      const std::string& errorNote);
 
 struct ProcedureTools {
     CriticalValues& critical;

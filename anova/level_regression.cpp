@@ -80,6 +80,51 @@ const std::array<RegressionTerm, kRegressionTermCount> kTerms = {{
      [](long double x) { return Finite(std::exp(x) * std::sinh(x)); }},
 }};
 
+// The variance factors of the estimates of the columns `columns` of z
+// (level rows) when the means have covariance factors V: the diagonal of
+// A V A', A = (Z'Z)^-1 Z'. Indexed by column up to `size`; NaN elsewhere.
+std::vector<long double> ParameterVariances(const std::vector<std::vector<long double>>& z,
+                                            const std::vector<int>& columns,
+                                            const std::vector<std::vector<long double>>& v,
+                                            int size) {
+    const size_t p = columns.size(), k = z.size();
+    std::vector<long double> out(static_cast<size_t>(size), kNotComputed);
+    // G = Z'Z and the rows of A by Gauss-Jordan elimination on [G | Z'].
+    std::vector<std::vector<long double>> g(p, std::vector<long double>(p + k, 0.0L));
+    for (size_t a = 0; a < p; ++a) {
+        const auto ca = static_cast<size_t>(columns[a]);
+        for (size_t L = 0; L < k; ++L) {
+            for (size_t b = 0; b < p; ++b)
+                g[a][b] += z[L][ca] * z[L][static_cast<size_t>(columns[b])];
+            g[a][p + L] = z[L][ca];
+        }
+    }
+    for (size_t c = 0; c < p; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < p; ++r)
+            if (std::fabs(g[r][c]) > std::fabs(g[pivot][c])) pivot = r;
+        if (!(std::fabs(g[pivot][c]) > 0)) return out;
+        std::swap(g[c], g[pivot]);
+        const long double d = g[c][c];
+        for (auto& e : g[c])
+            e /= d;
+        for (size_t r = 0; r < p; ++r) {
+            if (r == c || g[r][c] == 0) continue;
+            const long double f = g[r][c];
+            for (size_t e = 0; e < p + k; ++e)
+                g[r][e] -= f * g[c][e];
+        }
+    }
+    for (size_t a = 0; a < p; ++a) {
+        long double s = 0;
+        for (size_t L = 0; L < k; ++L)
+            for (size_t M = 0; M < k; ++M)
+                s += g[a][p + L] * v[L][M] * g[a][p + M];
+        out[static_cast<size_t>(columns[a])] = s;
+    }
+    return out;
+}
+
 } // namespace
 
 const std::array<RegressionTerm, kRegressionTermCount>& RegressionTerms() {
@@ -126,7 +171,7 @@ std::vector<int> RegressionTermsDialog::Terms() const {
 
 LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long double rh,
                                    const ErrorRow& error, const std::vector<int>& terms,
-                                   Prompter& prompter) {
+                                   Prompter& prompter, const AdjustedLevels* adjusted) {
     LevelRegression r;
     r.terms = terms;
     r.rh = rh;
@@ -190,6 +235,13 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
 
         RegressionModel model;
         estimated = 0;
+        std::vector<long double> modelVariance;
+        if (adjusted && tests) {
+            std::vector<int> columns;
+            for (int j = 0; j <= i; ++j)
+                if (!m.Aliased(j)) columns.push_back(j);
+            modelVariance = ParameterVariances(z, columns, adjusted->covariance, i + 1);
+        }
         for (int j = 0; j <= i; ++j) {
             if (m.Aliased(j))
                 model.collinear.push_back(j);
@@ -197,7 +249,9 @@ LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long do
                 ++estimated;
             long double b = m.Value(j, y);
             if (j == 0) b += centre;
-            const long double radicand = m.Value(j, j) * qm / rh;
+            const long double radicand = modelVariance.empty() || m.Aliased(j)
+                                             ? m.Value(j, j) * qm / rh
+                                             : modelVariance[static_cast<size_t>(j)] * qm;
             const long double se = !tests         ? kNotComputed
                                    : radicand > 0 ? std::sqrt(radicand)
                                                   : 1e-8L;
@@ -249,8 +303,12 @@ std::string RenderLevelRegression(const LevelRegression& r, char sep) {
     if (!r.inSplit) s += "Regressão para a FV " + r.variable + "\r\n" + D + "\r\n";
     s += "Média harmonica do número de repetições (r): " + FormatG(r.rh, sep) + "\r\n" +
          "Erro padrão de cada média dessa FV: " +
-         FormatG(r.error.AllowsTests() ? std::sqrt(r.error.qm / r.rh) : kNotComputed, sep) +
-         "\r\n" + D + "\r\n";
+         FormatG(r.error.AllowsTests() ? std::sqrt(r.error.qm / r.rh) : kNotComputed, sep) + "\r\n";
+    if (r.adjusted.used) {
+        s += "Médias ajustadas (mínimos quadrados)\r\n";
+        if (!r.adjusted.errorNote.empty()) s += r.adjusted.errorNote + "\r\n";
+    }
+    s += D + "\r\n";
     for (size_t i = 0; i < r.terms.size(); ++i)
         s += "b" + std::to_string(i + 1) + " : " +
              kTerms.at(static_cast<size_t>(r.terms[i] - 1)).printed + "\r\n";

@@ -95,9 +95,10 @@ struct LevelRegression {
     std::vector<long double> means;
     long double rh = 0;
     ErrorRow error;
-    long double sst = 0;                        // r_h x the sum of squares of the means
-    std::vector<RegressionModel> models;        // i = 1..p
-    std::vector<bool> collinear;                // per term
+    AdjustedLevels adjusted;             // unbalanced designs: the means are least-squares means
+    long double sst = 0;                 // r_h x the sum of squares of the means
+    std::vector<RegressionModel> models; // i = 1..p
+    std::vector<bool> collinear;         // per term
     std::vector<long double> seqSS, seqF, seqP; // per term
     int lackDf = 0;
     long double lackSS = 0, lackMS = 0, lackF = 0, lackP = 0;
@@ -111,9 +112,14 @@ extern const char* const kQualitativeRegression;
 // Fits the terms (codes in code order) to the level means in level order.
 // A term that cannot be evaluated at a level shows kIllegalRegressionTerm
 // and counts as 0 there (once for every such evaluation).
+// With `adjusted`, the means are least-squares means with covariance
+// factors V (level order): a parameter's standard error is then
+// sqrt(QM (A V A')_jj), A = (Z'Z)^-1 Z' the least-squares map of the model,
+// instead of sqrt(QM (Z'Z)^-1_jj / r_h); the sums of squares stay on the r_h
+// scale.
 LevelRegression FitLevelRegression(const std::vector<LevelMean>& levels, long double rh,
                                    const ErrorRow& error, const std::vector<int>& terms,
-                                   Prompter& prompter);
+                                   Prompter& prompter, const AdjustedLevels* adjusted = nullptr);
 
 std::string RenderLevelRegression(const LevelRegression& r, char decimalSeparator);
 

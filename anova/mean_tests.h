@@ -27,6 +27,7 @@
 #include "anova/anova_setup.h"
 #include "anova/error_validity.h"
 
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,33 @@ struct LevelMean {
     long double count = 0;
     long double mean = 0;
     int position = 0; // 1-based position in level order
+    // Adjusted (least-squares) means only: the standard error of the mean
+    // from the model and the line's error; NaN otherwise.
+    long double standardError = std::numeric_limits<long double>::quiet_NaN();
+};
+
+// Least-squares means of an unbalanced design, as a procedure receives them.
+struct AdjustedLevels {
+    bool used = false; // the means are adjusted; otherwise all below is empty
+    // Factors of the error mean square: Cov(mean_i, mean_j) = QM x
+    // covariance[i][j], by 1-based position in level order minus one.
+    std::vector<std::vector<long double>> covariance;
+    std::vector<LevelValue> notEstimable; // levels whose mean is not estimable, left out
+    // Set when the line's error is not the residual: which error and
+    // replication the comparisons use (an "Obs.:" line of the report).
+    std::string errorNote;
+
+    // Variance factor of mean(position a) - mean(position b), 1-based.
+    long double DifferenceFactor(int a, int b) const;
+};
+
+// One pair of an adjusted test: positions among the sorted means (1-based,
+// first < second), the difference second - first, its standard error, the
+// least significant difference of the pair and the probability of a larger
+// difference under the test's distribution.
+struct PairComparison {
+    int first = 0, second = 0;
+    long double difference = 0, standardError = 0, dms = 0, probability = 0;
 };
 
 // The error row a procedure uses.
@@ -88,6 +116,12 @@ struct MeansTest {
     std::vector<std::pair<int, long double>> snk; // (p, DMS_p), p = k down to 2
     std::vector<LevelMean> means;                 // sorted ascending
     std::vector<std::pair<int, int>> tracos;      // groups (first, last), 1-based positions
+    // Unbalanced designs: the means are least-squares means and each pair is
+    // compared with its own standard error (Tukey-Kramer for Tukey; Kramer
+    // 1956, Biometrics 12:307-310), listed in `pairs` (not for Scott-Knott,
+    // which clusters the adjusted means with r_h).
+    AdjustedLevels adjusted;
+    std::vector<PairComparison> pairs;
 
     long double StandardError() const; // sqrt(QM / r_h)
 };

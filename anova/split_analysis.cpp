@@ -68,16 +68,75 @@ long double GroupProbability(int gl, int nu, long double f) {
     return p <= 0 ? 1e-6L : p;
 }
 
+// The sum of squares among adjusted means m_1..m_k with covariance factors
+// V: the Wald quadratic form d'(C V C')^-1 d of the differences d_i = m_i -
+// m_k, C the matrix of those differences. With equal replication r it is
+// r sum (m_i - mean)^2, the classical sum of squares.
+long double WaldSumOfSquares(const std::vector<LevelMean>& all,
+                             const std::vector<std::vector<long double>>& covariance) {
+    // Only the means that are estimable (the others are NaN).
+    std::vector<LevelMean> means;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!std::isnan(all[i].mean)) {
+            means.push_back(all[i]);
+            index.push_back(i);
+        }
+    std::vector<std::vector<long double>> v;
+    for (size_t i : index) {
+        v.emplace_back();
+        for (size_t j : index)
+            v.back().push_back(covariance[i][j]);
+    }
+    const size_t k = means.size();
+    if (k < 2) return 0;
+    const size_t m = k - 1;
+    std::vector<long double> d(m);
+    std::vector<std::vector<long double>> s(m, std::vector<long double>(m));
+    for (size_t i = 0; i < m; ++i) {
+        d[i] = means[i].mean - means[m].mean;
+        for (size_t j = 0; j < m; ++j)
+            s[i][j] = v[i][j] - v[i][m] - v[m][j] + v[m][m];
+    }
+    // Cholesky factor S = G G', then x = G^-1 d and the form is x'x.
+    for (size_t j = 0; j < m; ++j) {
+        long double diag = s[j][j];
+        for (size_t l = 0; l < j; ++l)
+            diag -= s[j][l] * s[j][l];
+        if (!(diag > 1e-15L * std::fabs(s[j][j])) || !(diag > 0))
+            throw ProcedureError("covariância das médias ajustadas singular");
+        s[j][j] = std::sqrt(diag);
+        for (size_t i = j + 1; i < m; ++i) {
+            long double x = s[i][j];
+            for (size_t l = 0; l < j; ++l)
+                x -= s[i][l] * s[j][l];
+            s[i][j] = x / s[j][j];
+        }
+    }
+    long double form = 0;
+    for (size_t i = 0; i < m; ++i) {
+        long double x = d[i];
+        for (size_t l = 0; l < i; ++l)
+            x -= s[i][l] * d[l];
+        d[i] = x / s[i][i];
+        form += d[i] * d[i];
+    }
+    return form;
+}
+
 } // namespace
 
 SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long double med,
                                const LineTerm& term, const std::string& lineText,
                                const LineOption& option, const ErrorRow& error,
-                               const std::string& response, ProcedureTools& tools) {
+                               const std::string& response, ProcedureTools& tools,
+                               const AdjustedMeansModel* adjusted, const std::string& errorNote) {
     SplitAnalysis out;
     out.line = lineText;
     out.procedure = option.procedure;
     out.error = error;
+    out.adjusted = adjusted != nullptr;
+    out.errorNote = adjusted ? errorNote : std::string();
     const int s = term.variables.at(static_cast<size_t>(option.split - 1));
     std::vector<int> others;
     for (int v : term.variables)
@@ -100,6 +159,20 @@ SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long doubl
     for (int r = 0; r < data.RecordCount(); ++r) {
         const auto c = cells.cell[static_cast<size_t>(r)];
         if (c >= 0) groupOf[static_cast<size_t>(c)] = groups.cell[static_cast<size_t>(r)];
+    }
+
+    // Unbalanced designs: the least-squares means of every cell with records.
+    AdjustedMeans cellMeans;
+    std::vector<int> meanOfCell(static_cast<size_t>(cells.cellCount), -1);
+    if (adjusted) {
+        const std::vector<int> records = sums.CellRecords(cells);
+        std::vector<int> present;
+        for (size_t c = 0; c < records.size(); ++c)
+            if (records[c] >= 0) {
+                meanOfCell[c] = static_cast<int>(present.size());
+                present.push_back(records[c]);
+            }
+        cellMeans = adjusted->Means(data, key, present);
     }
 
     // A regression on a text variable is refused once for the whole split.
@@ -133,12 +206,35 @@ SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long doubl
                 l.position = static_cast<int>(in.means.size()) + 1;
                 in.means.push_back(std::move(l));
             }
+            const int first = c;
             c = end;
             if (in.means.empty()) continue; // a group without records in this analysis
             group.number = ++number;
             group.others = data.CellValues(groups, g);
             group.sq = ss - tg * tg / ng;
-            group.gl = static_cast<int>(in.means.size()) - 1;
+            in.error = error;
+            if (adjusted) {
+                std::vector<size_t> index;
+                for (int cell = first; cell < end; ++cell)
+                    if (counts[static_cast<size_t>(cell)] != 0)
+                        index.push_back(static_cast<size_t>(meanOfCell[static_cast<size_t>(cell)]));
+                std::vector<bool> estimable;
+                std::vector<long double> mean;
+                std::vector<std::vector<long double>> covariance;
+                for (size_t i : index) {
+                    estimable.push_back(cellMeans.estimable[i]);
+                    mean.push_back(med + cellMeans.mean[i]);
+                    covariance.emplace_back();
+                    for (size_t j : index)
+                        covariance.back().push_back(cellMeans.covariance[i][j]);
+                }
+                UseAdjustedMeans(in, option.procedure, estimable, mean, covariance, errorNote);
+                group.sq = WaldSumOfSquares(in.means, in.adjusted.covariance);
+            }
+            group.gl = static_cast<int>(
+                           std::count_if(in.means.begin(), in.means.end(),
+                                         [](const LevelMean& l) { return !std::isnan(l.mean); })) -
+                       1;
             // No F test for a group with a single level, nor against an
             // error without degrees of freedom or with a mean square <= 0.
             constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
@@ -149,8 +245,7 @@ SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long doubl
 
             in.variable = split.name;
             in.textVariable = split.text;
-            in.rh = HarmonicMeanCount(in.means);
-            in.error = error;
+            if (!adjusted) in.rh = HarmonicMeanCount(in.means);
             in.inSplit = true;
             in.line = lineText;
             in.response = response;
@@ -216,6 +311,10 @@ std::string RenderSplitAnalysis(const SplitAnalysis& a, char sep) {
              FormatF(g.p, 5, 4) + "\r\n";
     s += PadRight("Erro    ", 19) + " " + FormatI(a.error.gl, 4) + " " + Big(a.error.sq, 18, 6) +
          " " + Big(a.error.qm, 17, 6) + "\r\n";
+    if (a.adjusted) {
+        s += D + "\r\n" + "Obs.: desdobramento sobre as médias ajustadas (mínimos quadrados).\r\n";
+        if (!a.errorNote.empty()) s += a.errorNote + "\r\n";
+    }
     if (!a.error.AllowsTests())
         s += D + "\r\n" + "Obs.: sem Fc e Pr>Fc: " + kErrorAllowsNoTests + ".\r\n";
     else if (std::any_of(a.groups.begin(), a.groups.end(),

@@ -39,6 +39,7 @@
 #include "anova/anova_data.h"
 #include "anova/anova_setup.h"
 #include "anova/anova_table.h"
+#include "anova/least_squares.h"
 #include "anova/level_procedures.h"
 
 #include <string>
@@ -71,6 +72,10 @@ struct SplitAnalysis {
     Procedure procedure = Procedure::None;
     ErrorRow error;
     std::vector<SplitGroup> groups;
+    // Unbalanced designs: the groups' sums of squares and procedures are on
+    // the least-squares cell means (Wald statistics from their covariance).
+    bool adjusted = false;
+    std::string errorNote; // which error the comparisons use, when not the residual
     // Not empty when the split analysis could not be completed: why.
     std::string failure;
     int failedGroup = 0;
@@ -83,7 +88,9 @@ struct SplitAnalysis {
 SplitAnalysis RunSplitAnalysis(ModelData& data, const CellSums& sums, long double med,
                                const LineTerm& term, const std::string& lineText,
                                const LineOption& option, const ErrorRow& error,
-                               const std::string& response, ProcedureTools& tools);
+                               const std::string& response, ProcedureTools& tools,
+                               const AdjustedMeansModel* adjusted = nullptr,
+                               const std::string& errorNote = {});
 
 std::string RenderSplitAnalysis(const SplitAnalysis& split, char decimalSeparator);
 

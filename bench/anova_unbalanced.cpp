@@ -49,11 +49,15 @@ const quenda::DataTable& LostPlots() {
     return table;
 }
 
-void RunSums(benchmark::State& state, const char* sums) {
+void RunSums(benchmark::State& state, const char* sums, bool testsOfMeans = false) {
     const quenda::DataTable& table = LostPlots();
     nlohmann::json spec = nlohmann::json::parse(R"({"analysis": "anova", "data": "perdas.fdt",
         "model": ["A", "B", "C", "A*B", "A*C", "B*C", "A*B*C"],
         "responses": [{"name": "Y"}]})");
+    // Tests on the least-squares means: Tukey-Kramer on B, the split of A*B.
+    if (testsOfMeans)
+        spec["options"] = nlohmann::json::parse(R"([{"line": "B", "procedure": "tukey"},
+            {"line": "A*B", "procedure": "tukey", "split": "B"}])");
     spec["sums_of_squares"] = sums;
     for (auto _ : state) {
         std::ostringstream out, err;
@@ -78,5 +82,10 @@ void BM_LostPlotsTypeIII(benchmark::State& state) {
     RunSums(state, "type3");
 }
 BENCHMARK(BM_LostPlotsTypeIII)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LostPlotsAdjustedMeans(benchmark::State& state) {
+    RunSums(state, "sequential", true);
+}
+BENCHMARK(BM_LostPlotsAdjustedMeans)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

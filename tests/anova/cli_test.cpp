@@ -63,6 +63,35 @@ TEST_F(CliAnova, ReportIsTheAnalysisReport) {
               std::string::npos);
 }
 
+// Lost plots: the table by type III sums of squares and the tests of means
+// and contrasts on least-squares means, the same through the command line.
+TEST_F(CliAnova, UnbalancedDesignOnLeastSquaresMeans) {
+    const DataTable lost = test::MakeTable(
+        {test::Num("BL", {1, 1, 1, 1, 2, 2, 2, 3, 3, 3}),
+         test::Num("T", {1, 2, 3, 4, 1, 3, 4, 1, 2, 4}),
+         test::Num("Y", {12.1, 14.3, 13.8, 16, 11.7, 14.6, 16.8, 12.9, 15.2, 17.3})});
+    SaveTableFile(lost, dir_.File("perdidas.fdt"));
+    const int rc = Run(R"({"analysis": "anova", "data": "perdidas.fdt", "model": ["BL", "T"],
+        "sums_of_squares": "type3",
+        "options": [{"line": "T", "procedure": "tukey"}, {"line": "T", "procedure": "snk"},
+                    {"line": "T", "procedure": "contrasts", "contrasts": [[1, 1, -1, -1]]}],
+        "responses": [{"name": "Y"}]})");
+    EXPECT_EQ(rc, 0) << err_.str();
+    EXPECT_EQ(err_.str(), "");
+    AnovaOptions o = test::MakeOptions({"BL", "T"}, "Y", {{"T", 1}, {"T", 2}, {"T", 6}});
+    o.sumsOfSquares = SumsOfSquares::TypeIII;
+    o.lines[1].options[2].contrasts = {{1, 1, -1, -1}};
+    ScriptedPrompter p;
+    const std::string expected =
+        AnalysedFileText(fs::weakly_canonical(dir_.Path() / "perdidas.fdt").string()) +
+        RenderAnova(RunAnova(lost, o, p), '.');
+    EXPECT_EQ(out_.str(), expected);
+    EXPECT_NE(out_.str().find("parciais (tipo III)"), std::string::npos);
+    EXPECT_NE(out_.str().find("Médias ajustadas (mínimos quadrados)\r\n"), std::string::npos);
+    // R: contrast(emmeans(lm(Y ~ BL + T), "T"), list(c(1, 1, -1, -1) / 2)): SE 0.242670329642685
+    EXPECT_NE(out_.str().find("Erro padrão      :          0.24267033\r\n"), std::string::npos);
+}
+
 TEST_F(CliAnova, MessagesGoToTheErrorStream) {
     const int rc = Run(R"({"analysis": "anova", "data": "ensaio.fdt", "model": ["TRAT"],
         "responses": [{"name": "Z", "transforms": ["ln"]}]})");

@@ -271,7 +271,11 @@ TEST(LeastSquares, NotesOfTheReport) {
     const auto table = MakeTable({Num("B", kSpB), Num("T", kSpT), Num("N", kSpN), Num("Y", kSpY)});
     std::string text = RenderAnova(RunAnova(table, o, p), '.');
     for (const char* expected :
-         {"\r\nT*N                     0  0.000000000E+0000  0.00000000E+0000\r\n",
+         // No degrees of freedom: no mean square (the placeholder), for the
+         // aliased line and for the subplot error the lost plots left empty.
+         {"\r\nT*N                     0  0.000000000E+0000                 .\r\n",
+          "\r\nerro 2                  0  0.000000000E+0000                 .\r\n",
+          "\r\nCV 2 (%) =                  .\r\n",
           "\r\nObs.: delineamento desbalanceado; somas de quadrados sequenciais (tipo I) por "
           "mínimos quadrados.\r\n",
           "\r\nObs.: FV sem graus de liberdade, confundida(s) com as anteriores (sem teste): "
