@@ -371,7 +371,9 @@ std::string GroupLabels(const std::vector<std::pair<int, int>>& tracos, int posi
 }
 
 long double MeanStandardError(const MeansTest& test, const LevelMean& level) {
-    (void)level; // every level of a test shares sqrt(QM / r_h)
+    // Least-squares means carry their own standard error from the model;
+    // the means of a balanced design share sqrt(QM / r_h).
+    if (test.adjusted.used) return level.standardError;
     if (!test.error.AllowsTests() || !(test.rh > 0)) return kNaN;
     return std::sqrt(test.error.qm / test.rh);
 }
