@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_model.h"
 
+#include "core/report_format.h"
+
 #include <algorithm>
 
 namespace quenda {
@@ -15,29 +17,7 @@ bool IsFieldName(const std::string& piece, const std::vector<std::string>& field
     return std::find(fieldNames.begin(), fieldNames.end(), piece) != fieldNames.end();
 }
 
-// Byte position of the character number `count` (or the end).
-size_t Utf8Offset(std::string_view s, int count) {
-    size_t i = 0;
-    int n = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == count) return i;
-            ++n;
-        }
-        ++i;
-    }
-    return s.size();
-}
-
 } // namespace
-
-std::string Utf8Prefix(std::string_view s, int count) {
-    return std::string(s.substr(0, Utf8Offset(s, count)));
-}
-
-std::string Utf8Suffix(std::string_view s, int count) {
-    return std::string(s.substr(Utf8Offset(s, count)));
-}
 
 bool IsErrorLine(std::string_view line) {
     return Contains(line, "erro=");

@@ -80,11 +80,6 @@ TermVariables Separa_FV(std::string_view term, const std::vector<std::string>& f
 // split with `Separa_FV`. Error lines are taken without "erro=".
 TermVariables VariablesOfLine(std::string_view line, const std::vector<std::string>& fieldNames);
 
-// The first `count` characters (UTF-8 code points) of s.
-std::string Utf8Prefix(std::string_view s, int count);
-// s without its first `count` characters (UTF-8 code points).
-std::string Utf8Suffix(std::string_view s, int count);
-
 // The report lines written when the model is closed.
 std::string AnalysedFileText(const std::string& fileName);
 

@@ -216,11 +216,5 @@ TEST_F(DialogFixture, RoomIsKeptForFim) {
     EXPECT_EQ(prompter.log.size(), 1u);
 }
 
-TEST(Utf8, PrefixAndSuffixCountCharacters) {
-    EXPECT_EQ(Utf8Prefix("Adubação*Época", 9), "Adubação*");
-    EXPECT_EQ(Utf8Suffix("erro=Época", 5), "Época");
-    EXPECT_EQ(Utf8Prefix("abc", 10), "abc");
-}
-
 } // namespace
 } // namespace quenda
