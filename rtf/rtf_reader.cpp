@@ -3,7 +3,7 @@
 // The RTF reader: a tokenizer over control words, control symbols, groups
 // and text, with a stack of group states (character style, paragraph
 // properties, destination, \uc count) as the RTF specification describes.
-#include "app/rtf/rtf.h"
+#include "rtf/rtf.h"
 
 #include "data/text_encoding.h"
 

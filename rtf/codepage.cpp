@@ -2,7 +2,7 @@
 //
 // Code-page decoding for RTF \'hh bytes and plain-text files, through the C
 // library's iconv.
-#include "app/rtf/rtf.h"
+#include "rtf/rtf.h"
 
 #include "data/text_encoding.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/rtf/rtf.h"
+#include "rtf/rtf.h"
 
 #include <cmath>
 #include <cstdio>
