@@ -2,7 +2,7 @@
 //
 // The dialogs of the analysis of variance ("&Anava").
 //
-// Each dialog is a thin view over the rules in anova/anova_model.h and
+// Each dialog is a thin view over the rules in anova/model_dialog_rules.h and
 // anova/anova_setup.h: it shows their state and forwards the clicks; every
 // message and question goes through the Prompter. The controls keep their
 // designed names so tests can reach them (findChild by objectName works too).
@@ -24,6 +24,7 @@
 #include "anova/anova_setup.h"
 #include "anova/contrasts.h"
 #include "anova/level_regression.h"
+#include "anova/model_dialog_rules.h"
 #include "core/prompter.h"
 
 #include <QDialog>

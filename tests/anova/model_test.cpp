@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_model.h"
+#include "anova/model_dialog_rules.h"
 
 #include <gtest/gtest.h>
 
