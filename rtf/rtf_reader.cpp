@@ -290,6 +290,12 @@ private:
         std::string name = fontName_;
         if (!IsValidUtf8(name))
             name = DecodeCodePage(name, fontCodePage_ ? fontCodePage_ : codePage_);
+        // No font name holds control characters; stray bytes between the
+        // entries of a damaged table (which join the next name) would make
+        // a name that no writer can write back.
+        name.erase(std::remove_if(name.begin(), name.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+                   name.end());
         while (!name.empty() && name.front() == ' ')
             name.erase(name.begin());
         while (!name.empty() && name.back() == ' ')
@@ -302,6 +308,9 @@ private:
         fontName_.clear();
         fontPending_ = false;
         fontCodePage_ = 0;
+        // The entry is closed: text before the next \f belongs to no font (it
+        // used to overwrite the name just read).
+        fontNumber_ = -1;
     }
 
     // ---- control words
@@ -355,9 +364,12 @@ private:
             if (pos_ + 2 > in_.size()) return;
             const std::string hex(in_.substr(pos_, 2));
             pos_ += 2;
-            char* end = nullptr;
-            const long v = std::strtol(hex.c_str(), &end, 16);
-            if (end != hex.c_str() + 2) return;
+            // Exactly two hex digits: strtol alone would also take a sign or
+            // a blank ("\'-1" as the byte 0xFF, "\' f" as 0x0F).
+            if (!std::isxdigit(static_cast<unsigned char>(hex[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(hex[1])))
+                return;
+            const long v = std::strtol(hex.c_str(), nullptr, 16);
             if (skipChars_ > 0) {
                 --skipChars_;
                 return;
@@ -457,6 +469,22 @@ private:
         if (s.dest == Dest::Skip) return;
 
         if (s.dest == Dest::FontTable) {
+            if (w == "u") {
+                // A font name outside the code page, as the writer puts any
+                // non-ASCII one: the character joins the name (as UTF-8) and
+                // its fallback characters are skipped as in text.
+                char32_t cp = 0;
+                if (CodePointOfUnit(param, cp)) {
+                    AppendUtf8(fontName_, cp);
+                    fontPending_ = true;
+                }
+                skipChars_ = s.uc;
+                return;
+            }
+            if (w == "uc") {
+                s.uc = hasParam && param >= 0 ? static_cast<int>(param) : 1;
+                return;
+            }
             if (w == "f") {
                 if (fontPending_) FinishFontEntry();
                 fontNumber_ = hasParam ? static_cast<int>(param) : -1;
@@ -515,18 +543,8 @@ private:
 
         // Special characters.
         if (w == "u") {
-            long v = param;
-            if (v < 0) v += 65536;
-            const auto unit = static_cast<char32_t>(v);
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                highSurrogate_ = unit;
-            } else if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_) {
-                AppendCodePoint(0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
-                highSurrogate_ = 0;
-            } else {
-                highSurrogate_ = 0;
-                AppendCodePoint(unit);
-            }
+            char32_t cp = 0;
+            if (CodePointOfUnit(param, cp)) AppendCodePoint(cp);
             skipChars_ = s.uc;
             return;
         }
@@ -634,6 +652,25 @@ private:
             return;
         }
         // Anything else is a control word this reader does not need.
+    }
+
+    // The UTF-16 unit of \uN (N is a signed 16-bit number). False for a high
+    // surrogate, kept until the low one that completes it; a lone surrogate
+    // gives itself (written out as U+FFFD).
+    bool CodePointOfUnit(long param, char32_t& cp) {
+        long v = param;
+        if (v < 0) v += 65536;
+        const auto unit = static_cast<char32_t>(v);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            highSurrogate_ = unit;
+            return false;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_)
+            cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00);
+        else
+            cp = unit;
+        highSurrogate_ = 0;
+        return true;
     }
 
     void SetFont(int number) {

@@ -116,6 +116,39 @@ TEST(Rtf, ReadsUnicodeWithFallbackSkipping) {
     EXPECT_EQ(d.PlainText(), std::string("aébéc€de") + "\xEF\x82\xB7");
 }
 
+TEST(Rtf, NonAsciiFontNamesSurviveWritingAndReading) {
+    // The writer puts a font name's non-ASCII characters as \uN? in the font
+    // table; they were dropped there on reading and the fallback "?" kept, so
+    // "Fonte Ação" came back as "Fonte A??o". A character outside the basic
+    // plane goes as a surrogate pair.
+    CharStyle style;
+    style.font = "Fonte Ação 明朝 😀";
+    const Document out = ReadRtf(WriteRtf(OneParagraph({{"texto", style}})));
+    EXPECT_EQ(out.paragraphs[0].runs[0].style.font, style.font);
+    // The ordinary form of word processors: \uN with a code-page fallback.
+    const Document d = ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Ar\\u237\\'edal;}}"
+                               "\\f0 x\\par}");
+    EXPECT_EQ(d.paragraphs[0].runs[0].style.font, std::string("Aríal"));
+}
+
+TEST(Rtf, FontNamesHoldNoControlCharacters) {
+    // Stray bytes between the entries of a damaged font table replaced the
+    // name of the entry before them, and control characters inside a name
+    // (which the writer cannot write) changed it at every save. Neither is
+    // part of a name.
+    const Document d = ReadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}\x01\x10\t{\\f1 Ari\x01"
+                               "al;}}\\f1 x\\par}");
+    EXPECT_EQ(d.defaultFont, std::string("Times"));
+    EXPECT_EQ(d.paragraphs[0].runs[0].style.font, std::string("Arial"));
+}
+
+TEST(Rtf, HexByteNeedsTwoHexDigits) {
+    // strtol alone took "\'-1" as the byte 0xFF and "\' f" as 0x0F; neither
+    // is a byte, so both are dropped.
+    const Document d = ReadRtf("{\\rtf1\\ansi a\\'-1b\\' fc\\'e9\\par}");
+    EXPECT_EQ(d.PlainText(), std::string("abcé"));
+}
+
 TEST(Rtf, UnpairedSurrogateBecomesReplacementCharacter) {
     // \u-9216 is 65536 - 9216 = 0xDC00, a low surrogate with no high one
     // before it: no character of its own, so U+FFFD rather than bytes that
