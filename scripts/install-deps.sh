@@ -17,7 +17,7 @@ packages=(
   xdg-utils
   desktop-file-utils   # the install test validates the desktop entry with it
   clang-format   # scripts/test.sh checks every C++ file against .clang-format (scripts/check-format.sh)
-  r-mathlib   # optional: R's math library as a test-only oracle (tests/distributions_oracle)
+  r-mathlib   # optional: R's math library as a test-only oracle (tests/core/distributions_oracle)
 )
 
 if [ $# -gt 0 ]; then

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
+#include "data/exchange_test_util.h"
 #include "data/table_file.h"
 #include "data/table_io.h"
-#include "datatable/exchange_test_util.h"
 
 #include <gtest/gtest.h>
 

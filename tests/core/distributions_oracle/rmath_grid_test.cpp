@@ -3,7 +3,7 @@
 // Random grids (fixed seed) of the distribution functions against R's
 // standalone math library, R 4.2 (r-mathlib), as an independent oracle
 // beyond the fixed reference table. The bounds are those of the reference
-// table (tests/distributions/reference_table_test.cpp), with R's own double
+// table (tests/core/distributions/reference_table_test.cpp), with R's own double
 // precision added; each says why.
 #include "core/distributions.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The rows of tests/data/distributions/distributions.csv.
+// The rows of tests/fixtures/distributions/distributions.csv.
 #pragma once
 
 #include <array>

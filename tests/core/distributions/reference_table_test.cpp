@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Every row of tests/data/distributions/distributions.csv (exact values from
+// Every row of tests/fixtures/distributions/distributions.csv (exact values from
 // R 4.2, see the README there) against the function it names, within the
 // accuracy of the published algorithm the function implements. Each bound
 // below states its reason; none is wider than the algorithm's own accuracy.
