@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,8 +40,16 @@ QRadioButton* Radio(const QString& caption, QWidget* parent, const char* name) {
     return Named(new QRadioButton(caption, parent), name);
 }
 
+QRadioButton* Radio(const char* caption, QWidget* parent, const char* name) {
+    return Radio(Q(caption), parent, name);
+}
+
 QCheckBox* Check(const char* caption, QWidget* parent, const char* name) {
     return Named(new QCheckBox(Q(caption), parent), name);
+}
+
+QLineEdit* Edit(const char* text, QWidget* parent, const char* name) {
+    return Named(new QLineEdit(Q(text), parent), name);
 }
 
 QString LiteralAmpersands(const char* text) {

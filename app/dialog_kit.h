@@ -5,7 +5,7 @@
 //
 //   Q(text) / S(qstring)   UTF-8 std::string or literal -> QString and back
 //   Named(widget, "Name")  gives a control the object name tests find it by
-//   Button, Label, Radio, Check, LiteralAmpersands, FillList
+//   Button, Label, Radio, Check, Edit, LiteralAmpersands, FillList
 //   RemoveCloseBox(dialog) a dialog left only through its own buttons
 //   SetDialogKeys(dialog, EscapeKey, EnterKey)
 //                          what Esc and Enter do when no control takes them
@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,7 +58,10 @@ QPushButton* Button(const char* caption, QWidget* parent, const char* name);
 QPushButton* DefaultButton(const char* caption, QWidget* parent, const char* name);
 QLabel* Label(const char* text, QWidget* parent);
 QRadioButton* Radio(const QString& caption, QWidget* parent, const char* name);
+QRadioButton* Radio(const char* caption, QWidget* parent, const char* name);
 QCheckBox* Check(const char* caption, QWidget* parent, const char* name);
+// A one-line edit box holding `text`.
+QLineEdit* Edit(const char* text, QWidget* parent, const char* name);
 
 // A caption shown as written: "&" is Qt's mnemonic marker, so a literal one
 // ("Scott & Knott") is doubled.

@@ -2,6 +2,7 @@
 #include "cli/run_anova.h"
 
 #include "anova/anova_run.h"
+#include "anova/model_dialog_rules.h"
 #include "anova/option_registry.h"
 #include "cli/result_charts_output.h"
 

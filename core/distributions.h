@@ -28,7 +28,7 @@
 //   studentized   AS 190 (Lund & Lund 1983), in extended precision
 //   range
 // Accuracy of each against exact values is recorded beside its tests
-// (tests/distributions/), with the reason for every bound.
+// (tests/core/distributions/), with the reason for every bound.
 //
 // Robustness: every loop is bounded, so no argument can hang the program.
 // Arguments outside a function's domain give its fault code where it has one

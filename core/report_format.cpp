@@ -152,6 +152,32 @@ int Utf8Length(std::string_view s) {
     return n;
 }
 
+namespace {
+
+// Byte position of the character number `count` (or the end).
+size_t Utf8Offset(std::string_view s, int count) {
+    size_t i = 0;
+    int n = 0;
+    while (i < s.size()) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (n == count) return i;
+            ++n;
+        }
+        ++i;
+    }
+    return s.size();
+}
+
+} // namespace
+
+std::string Utf8Prefix(std::string_view s, int count) {
+    return std::string(s.substr(0, Utf8Offset(s, count)));
+}
+
+std::string Utf8Suffix(std::string_view s, int count) {
+    return std::string(s.substr(Utf8Offset(s, count)));
+}
+
 std::string PadRight(const std::string& s, int width) {
     int len = Utf8Length(s);
     if (len >= width) return s;

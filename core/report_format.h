@@ -49,6 +49,10 @@ std::string PadLeft(const std::string& s, int width);
 
 // Number of characters (UTF-8 code points) in s.
 int Utf8Length(std::string_view s);
+// The first `count` characters (UTF-8 code points) of s.
+std::string Utf8Prefix(std::string_view s, int count);
+// s without its first `count` characters (UTF-8 code points).
+std::string Utf8Suffix(std::string_view s, int count);
 
 // The report line end.
 inline constexpr const char* kCrLf = "\r\n";

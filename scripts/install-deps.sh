@@ -16,7 +16,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
   desktop-file-utils   # the install test validates the desktop entry with it
-  r-mathlib   # optional: R's math library as a test-only oracle (tests/distributions_oracle)
+  clang-format   # scripts/test.sh checks every C++ file against .clang-format (scripts/check-format.sh)
+  r-mathlib   # optional: R's math library as a test-only oracle (tests/core/distributions_oracle)
 )
 
 if [ $# -gt 0 ]; then

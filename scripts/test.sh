@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds everything with the ci preset (assertions
-# on) and runs every test.
+# Installs what is missing, checks that every C++ file matches .clang-format,
+# builds everything with the ci preset (assertions on) and runs every test.
 #
 #   bash scripts/test.sh
 #   bash scripts/test.sh --check-install-list TOOL
@@ -22,6 +22,8 @@ if [ $# -gt 0 ]; then
 fi
 
 bash scripts/install-deps.sh
+# A file that differs from .clang-format fails the run before the build starts.
+bash scripts/check-format.sh
 bash scripts/build.sh ci
 if [ -n "$check_tool" ]; then
   # shellcheck disable=SC2046 # one package name per word

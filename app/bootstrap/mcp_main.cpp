@@ -36,22 +36,11 @@ ScriptWriter BootstrapWriter(const BootstrapOptions& o) {
 } // namespace
 
 using ui::Button;
+using ui::Edit;
 using ui::Label;
-using ui::Named;
 using ui::Q;
+using ui::Radio;
 using ui::S;
-
-namespace {
-
-QLineEdit* Edit(const char* text, const char* name, QWidget* parent) {
-    return Named(new QLineEdit(Q(text), parent), name);
-}
-
-QRadioButton* Radio(const char* caption, const char* name, QWidget* parent) {
-    return ui::Radio(Q(caption), parent, name);
-}
-
-} // namespace
 
 TMCPMain::TMCPMain(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(Q("MCPMain"));
@@ -73,15 +62,15 @@ TMCPMain::TMCPMain(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     Variaveis = new QListWidget(this);
     Variaveis->setObjectName(Q("Variaveis"));
     Variaveis->setSelectionMode(QAbstractItemView::SingleSelection);
-    CD = Edit("6", "CD", this);
-    nsimboot = Edit("2000", "nsimboot", this);
-    Ealpha = Edit("0.05", "Ealpha", this);
-    Ed_semente = Edit("", "Ed_semente", this);
+    CD = Edit("6", this, "CD");
+    nsimboot = Edit("2000", this, "nsimboot");
+    Ealpha = Edit("0.05", this, "Ealpha");
+    Ed_semente = Edit("", this, "Ed_semente");
     Ed_semente->setPlaceholderText(Q("relógio"));
 
     auto* opcoes = new QGroupBox(Q("Opções"), this);
-    mcp_cont = Radio("Comparações com o controle", "mcp_cont", opcoes);
-    MCP = Radio("Comparações múltiplas", "MCP", opcoes);
+    mcp_cont = Radio("Comparações com o controle", opcoes, "mcp_cont");
+    MCP = Radio("Comparações múltiplas", opcoes, "MCP");
     mcp_cont->setChecked(true);
     auto* ov = new QVBoxLayout(opcoes);
     ov->addWidget(mcp_cont);
@@ -89,9 +78,9 @@ TMCPMain::TMCPMain(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
 
     MCP_opt = new QGroupBox(Q("Opções das comparações múltiplas"), this);
     MCP_opt->setObjectName(Q("MCP_opt"));
-    rbtukey = Radio("Tukey", "rbtukey", MCP_opt);
-    rbduncan = Radio("SNK", "rbduncan", MCP_opt);
-    rbsk = Radio("Scott - knott", "rbsk", MCP_opt);
+    rbtukey = Radio("Tukey", MCP_opt, "rbtukey");
+    rbduncan = Radio("SNK", MCP_opt, "rbduncan");
+    rbsk = Radio("Scott - knott", MCP_opt, "rbsk");
     rbtukey->setChecked(true);
     auto* mv = new QVBoxLayout(MCP_opt);
     mv->addWidget(rbtukey);
@@ -99,7 +88,7 @@ TMCPMain::TMCPMain(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
     mv->addWidget(rbsk);
 
     Lb_no_co = Label("Indique o nome  do\ntratamento controle:", this);
-    Ed_no_co = Edit("", "Ed_no_co", this);
+    Ed_no_co = Edit("", this, "Ed_no_co");
     Bt_analisar = Button("A&nalisar", this, "Bt_analisar");
 
     auto* v = new QVBoxLayout(this);

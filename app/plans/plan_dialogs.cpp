@@ -18,16 +18,11 @@
 namespace quenda {
 
 using ui::Button;
+using ui::Edit;
 using ui::Q;
 using ui::S;
 
 namespace {
-
-QLineEdit* Edit(const char* text, QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(Q(text), parent);
-    e->setObjectName(Q(name));
-    return e;
-}
 
 const char* const kSeedLabel = "Semente (vazia: relógio):";
 

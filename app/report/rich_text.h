@@ -3,12 +3,12 @@
 // Report documents on disk: rich text (RTF) and plain text.
 //
 // The editors of the report windows are QTextEdit widgets; these functions
-// carry their QTextDocument to and from the RTF model of app/rtf/rtf.h and
+// carry their QTextDocument to and from the RTF model of rtf/rtf.h and
 // read and write report files. Plain text is written with CRLF line ends, the
 // line end of every report; files are replaced atomically.
 #pragma once
 
-#include "app/rtf/rtf.h"
+#include "rtf/rtf.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Golden reports: `quenda-cli run` on the analyses of tests/data/anova/golden,
+// Golden reports: `quenda-cli run` on the analyses of tests/fixtures/anova/golden,
 // compared with the reports kept beside them (text exact, numbers printed with 17 or more
 // digits within their accuracy: common/golden_text.h). The reports were
 // checked by hand against the layout and the worked examples (the
@@ -9,7 +9,7 @@
 // formats, the Scott-Knott example's means), and their sums of squares
 // against R (see table_test.cpp); the split analyses with the complex
 // variance, the contrasts and the regression on levels against R as
-// tests/data/anova/golden/README.md records. In the kept reports the full
+// tests/fixtures/anova/golden/README.md records. In the kept reports the full
 // name of the data file stands as @DATA@.
 #include "cli/commands.h"
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "anova/anova_model.h"
+#include "anova/model_dialog_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -214,12 +215,6 @@ TEST_F(DialogFixture, RoomIsKeptForFim) {
     Type("mais uma");
     EXPECT_EQ(dlg.nfv, kMaxModelLines - 1);
     EXPECT_EQ(prompter.log.size(), 1u);
-}
-
-TEST(Utf8, PrefixAndSuffixCountCharacters) {
-    EXPECT_EQ(Utf8Prefix("Adubação*Época", 9), "Adubação*");
-    EXPECT_EQ(Utf8Suffix("erro=Época", 5), "Época");
-    EXPECT_EQ(Utf8Prefix("abc", 10), "abc");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Reference values computed with R (tests/data/anova/reference/reference.R,
+// Reference values computed with R (tests/fixtures/anova/reference/reference.R,
 // whose output is reference.csv: "key;value" lines), and the data files
 // they were computed from.
 #pragma once
@@ -69,7 +69,7 @@ inline ::testing::AssertionResult NearAbs(long double actual, long double expect
 
 // Probabilities go through the t and F distribution functions, which follow
 // their published approximations: ProbT to about 1e-6 and ProbF to about
-// 1e-5 absolute against R (tests/distributions, reference_table_test.cpp).
+// 1e-5 absolute against R (tests/core/distributions, reference_table_test.cpp).
 inline constexpr long double kProbability = 1e-5L;
 // QuantilF is a secant on ProbF: a few 1e-5 relative (the same tests).
 inline constexpr long double kQuantileF = 5e-5L;

@@ -96,7 +96,7 @@ TEST(SplitAnalysis, FactorialGroupsAgainstR) {
                          std::to_string(level.value.number == 4 ? 3 : int(level.value.number))),
                      1e-13L));
         // DMS = q(3, 10; 0.95) x the standard error of a mean within the group
-        // (the studentized range quantile has its own tests in tests/distributions).
+        // (the studentized range quantile has its own tests in tests/core/distributions).
         int fault = 0;
         EXPECT_TRUE(Near(test.StandardError(), ref("fat.se"), 1e-13L));
         EXPECT_TRUE(
@@ -221,7 +221,7 @@ TEST(SplitAnalysis, SplitPlotWithAComplexVariance) {
     // B (two levels) within each level of A, against error 2: R's sums of
     // squares within the level, F on 1 and 9 df, and Tukey's DMS for two
     // means, sqrt(2) t(0.975; 9) sqrt(QM_b / 4) (the studentized range
-    // quantile is good to 1e-3 relative, tests/distributions).
+    // quantile is good to 1e-3 relative, tests/core/distributions).
     auto within = o;
     within.lines[4].options[0].split = 2;
     within.lines[4].options[0].complex.used = false;

@@ -262,7 +262,7 @@ TEST(AnovaTable, SplitPlotErrors) {
     ExpectRel(t.cv[1], 4.05844860812264L, 1e-12L, "CV 2");
     // Tukey on A against erro 1 (2 df), nine observations per mean. R:
     // tapply(d$y, d$A, mean); qtukey(0.95, 2, 2) * sqrt(2.22141111111108 / 2 / 9)
-    // (the studentized range quantile is good to 1e-3 relative, tests/distributions).
+    // (the studentized range quantile is good to 1e-3 relative, tests/core/distributions).
     ASSERT_EQ(r.analyses.at(0).procedures.size(), 1u);
     const auto& tukey = std::get<MeansTest>(r.analyses.at(0).procedures.at(0).content);
     EXPECT_EQ(tukey.error.gl, 2);

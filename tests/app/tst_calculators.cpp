@@ -3,7 +3,7 @@
 // The probability calculators offscreen: the chooser and its title line, the
 // report button moving the staged text into the analysis report window, one
 // report block per calculator against the golden texts of
-// tests/data/calculators, the validation messages, the mode switches and the
+// tests/fixtures/calculators, the validation messages, the mode switches and the
 // t calculator's warning for huge degrees of freedom. Modal dialogs are
 // driven with QTimer::singleShot, messages answered by a ScriptedPrompter.
 #include "app/calculators/calculator_dialogs.h"

@@ -3,7 +3,7 @@
 // "E&stimação" and "&Testes de hipóteses" offscreen: every keyboard parameter
 // and both table flows driven through the real dialogs, with the analysis
 // window's text compared byte for byte with the golden reports that
-// quenda-cli run prints (tests/data/inference/golden); the messages of
+// quenda-cli run prints (tests/fixtures/inference/golden); the messages of
 // invalid input; the question about unsaved edits before the table is closed.
 #include "app/data/data_window.h"
 #include "app/inference/inference_dialogs.h"

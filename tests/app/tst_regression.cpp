@@ -3,7 +3,7 @@
 // The regression menu commands offscreen: the model dialog (file, terms
 // typed with Enter, responses), the options and the selection dialog; the
 // report in the window is byte for byte the golden report that quenda-cli
-// gives for the same run (tests/data/regression/golden).
+// gives for the same run (tests/fixtures/regression/golden).
 #include "app/app_context.h"
 #include "app/data/data_window.h"
 #include "app/regression/regression_commands.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// quenda-cli run "bootstrap": the golden reports of tests/data/bootstrap/golden
+// quenda-cli run "bootstrap": the golden reports of tests/fixtures/bootstrap/golden
 // (see the README there) and the exit status of bad input.
 #include "cli/commands.h"
 

@@ -340,7 +340,7 @@ TEST(TCalculator, HugeDegreesOfFreedomUseTheNormalAndSaySo) {
 TEST(TCalculator, NoncentralValues) {
     ScriptedPrompter pr;
     // R 4.2: pt(2, 10, ncp = 1, lower.tail = FALSE) = 0.19238843746968892;
-    // the noncentral t is good to about 1e-12 (tests/distributions). The
+    // the noncentral t is good to about 1e-12 (tests/core/distributions). The
     // quantile inverts it.
     auto r = RunT({"1", "10", "2", "", CalcMode::Probability}, pr);
     ASSERT_TRUE(r);

@@ -91,5 +91,11 @@ TEST(ReportFormat, PaddingCountsCharactersNotBytes) {
     EXPECT_EQ(SeparatorLine().size(), 80u);
 }
 
+TEST(Utf8, PrefixAndSuffixCountCharacters) {
+    EXPECT_EQ(Utf8Prefix("Adubação*Época", 9), "Adubação*");
+    EXPECT_EQ(Utf8Suffix("erro=Época", 5), "Época");
+    EXPECT_EQ(Utf8Prefix("abc", 10), "abc");
+}
+
 } // namespace
 } // namespace quenda

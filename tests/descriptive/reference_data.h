@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Readers for the reference files of tests/data/descriptive: samples (one
+// Readers for the reference files of tests/fixtures/descriptive: samples (one
 // value a line) and reference tables (whitespace-separated columns), with
 // '#' starting a comment.
 #pragma once

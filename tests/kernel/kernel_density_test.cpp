@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Kernel density estimation against R 4.2: exact kernel sums and the
-// bandwidth formulas are in tests/data/kernel/make_reference.R.
+// bandwidth formulas are in tests/fixtures/kernel/make_reference.R.
 #include "kernel/kernel_density.h"
 
 #include "data/table_io.h"
