@@ -127,8 +127,7 @@ std::optional<CellValue> DataTableModel::ParseInput(int field, const QString& te
     if (ok) return finite(v);
     // A decimal comma is read as such whatever the locale ("12,5"), by the
     // rule of every number box.
-    if (auto parsed = ParseReal(trimmed.toStdString()))
-        return finite(static_cast<double>(*parsed));
+    if (auto parsed = ParseReal(trimmed.toStdString())) return finite(static_cast<double>(*parsed));
     return std::nullopt;
 }
 

@@ -451,8 +451,8 @@ void TProcDesc::ExecutaAnalise() {
     // Every analysis report window takes the next number of the main
     // window's one count: the first run uses the window the menu command
     // opened for it, each later run opens the next one.
-    TFormNotaRich* window = firstWindow_ ? firstWindow_.data()
-                                         : ctx_.OpenAnalysisReportWindow(ReportFont::Designed);
+    TFormNotaRich* window =
+        firstWindow_ ? firstWindow_.data() : ctx_.OpenAnalysisReportWindow(ReportFont::Designed);
     firstWindow_ = nullptr;
     windows_.emplace_back(window);
     TransfereRelatorio(staging, *window);

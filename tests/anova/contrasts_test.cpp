@@ -73,7 +73,7 @@ TEST(ContrastDialog, ValidationAsTableOfCases) {
         {{"0.5", "-0.5"}, true, {}},
         {{"1", "-1", "1e-7"}, true, {}},          // sums to 1e-7: accepted
         {{"1", "-1", "1e-5"}, false, {kNotZero}}, // sums to 1e-5: refused
-        {{"0,5", "-0.5"}, true, {}}, // the decimal comma
+        {{"0,5", "-0.5"}, true, {}},              // the decimal comma
         {{"0;5", "-0.5"}, false, {"Erro no coeficiente 1", kNotZero}},
         {{"1", "x", "-1"}, false, {"Erro no coeficiente 2"}},
         {{"1"}, false, {}}, // fewer than two: no message of its own

@@ -263,7 +263,8 @@ TEST(MeansPrinting, TwelveLevelsKeepTheGroupColumnsAligned) {
                 const std::string label = "a" + std::to_string(g + 1);
                 ASSERT_GE(line.size(), column + label.size()) << procedure << " level " << i;
                 EXPECT_EQ(line.substr(column, 4), label + std::string(4 - label.size(), ' '))
-                    << "procedure " << procedure << ", level " << i << ":\n" << line;
+                    << "procedure " << procedure << ", level " << i << ":\n"
+                    << line;
             }
         }
         EXPECT_EQ(s.substr(at), D + "\r\n\r\n\r\n") << procedure;

@@ -4,10 +4,10 @@
 // the "Ajuda" button reaching the user guide through the context.
 #include "app/anova/anova_dialogs.h"
 #include "app/descriptive/descriptive_dialogs.h"
+#include "app/dialog_kit.h"
 #include "app/inference/inference_dialogs.h"
 #include "app/plans/plan_dialogs.h"
 #include "app/qt_prompter.h"
-#include "app/dialog_kit.h"
 #include "app/shell/main_window.h"
 #include "core/prompter.h"
 
@@ -153,8 +153,7 @@ void TestDialogKit::windowsFitTheirTitles() {
     auto check = [&](QWidget* window) {
         QVERIFY(window->isVisible());
         const QString title = window->windowTitle();
-        QVERIFY2(window->minimumWidth() >= metrics.horizontalAdvance(title),
-                 qPrintable(title));
+        QVERIFY2(window->minimumWidth() >= metrics.horizontalAdvance(title), qPrintable(title));
         QVERIFY2(window->width() >= ui::TitleBarWidth(title), qPrintable(title));
         QVERIFY2(window->width() >= window->minimumSizeHint().width(), qPrintable(title));
     };

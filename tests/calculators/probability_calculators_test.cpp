@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <optional>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace quenda {
@@ -655,20 +655,21 @@ TEST(DecimalComma, EveryCalculatorReadsIt) {
          }},
         {"normal xc",
          [&](bool c) {
-             return out(RunNormal({"0", "1", typed(c, "1.96"), "", CalcMode::Probability}, prompter),
-                        RenderNormal);
+             return out(
+                 RunNormal({"0", "1", typed(c, "1.96"), "", CalcMode::Probability}, prompter),
+                 RenderNormal);
          }},
         {"t p",
          [&](bool c) {
-             return out(RunT({"0", typed(c, "7.5"), "", typed(c, "0.025"), CalcMode::Quantile},
-                             prompter),
-                        RenderT);
+             return out(
+                 RunT({"0", typed(c, "7.5"), "", typed(c, "0.025"), CalcMode::Quantile}, prompter),
+                 RenderT);
          }},
         {"chi-square x2c",
          [&](bool c) {
-             return out(RunChiSquare({"0", "4", typed(c, "9.49"), "", CalcMode::Probability},
-                                     prompter),
-                        RenderChiSquare);
+             return out(
+                 RunChiSquare({"0", "4", typed(c, "9.49"), "", CalcMode::Probability}, prompter),
+                 RenderChiSquare);
          }},
         {"F p",
          [&](bool c) {

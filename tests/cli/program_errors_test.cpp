@@ -190,12 +190,15 @@ TEST_F(CliProgramErrors, AReportThatCannotBeWrittenFails) {
 
 // The help is in Portuguese, the program's language, at every level.
 TEST(CliHelp, SpeaksPortuguese) {
-    const std::vector<std::string> english = {"Usage",       "Options",  "Subcommands",
-                                              "Positionals", "REQUIRED", "Print this help",
-                                              "Display program", "Run an analysis", "Input file"};
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"table", "--help"}, {"table", "show", "--help"},
-          {"table", "convert", "--help"}, {"dist", "--help"}, {"run", "--help"}}) {
+    const std::vector<std::string> english = {
+        "Usage",           "Options",         "Subcommands",     "Positionals", "REQUIRED",
+        "Print this help", "Display program", "Run an analysis", "Input file"};
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"table", "--help"},
+                                                 {"table", "show", "--help"},
+                                                 {"table", "convert", "--help"},
+                                                 {"dist", "--help"},
+                                                 {"run", "--help"}}) {
         const Outcome o = RunCli(args);
         const std::string what = args.front() + " " + args[args.size() - 1];
         EXPECT_EQ(o.status, 0) << what;

@@ -12,14 +12,32 @@ TEST(ParseReal, AcceptsWholeDecimalTextsOnly) {
         bool ok;
         long double value;
     } cases[] = {
-        {"1.5", true, 1.5L},   {" -2 ", true, -2.0L}, {".5", true, 0.5L}, {"5.", true, 5.0L},
-        {"1e-3", true, 1e-3L}, {"+3", true, 3.0L},    {"1.5x", false, 0},
+        {"1.5", true, 1.5L},
+        {" -2 ", true, -2.0L},
+        {".5", true, 0.5L},
+        {"5.", true, 5.0L},
+        {"1e-3", true, 1e-3L},
+        {"+3", true, 3.0L},
+        {"1.5x", false, 0},
         // The decimal comma, as typed in Portuguese.
-        {"1,5", true, 1.5L},   {"0,05", true, 0.05L}, {",5", true, 0.5L}, {"-2,5e-3", true, -2.5e-3L},
-        {" 0,95 ", true, 0.95L}, {"1.234,5", false, 0}, {"1,234,5", false, 0}, {"1,2.3", false, 0},
-        {",", false, 0},       {"1,e", false, 0},
-        {"", false, 0},        {"  ", false, 0},      {"nan", false, 0},  {"inf", false, 0},
-        {"0x10", false, 0},    {"1e", false, 0},      {".", false, 0},    {"1.2.3", false, 0},
+        {"1,5", true, 1.5L},
+        {"0,05", true, 0.05L},
+        {",5", true, 0.5L},
+        {"-2,5e-3", true, -2.5e-3L},
+        {" 0,95 ", true, 0.95L},
+        {"1.234,5", false, 0},
+        {"1,234,5", false, 0},
+        {"1,2.3", false, 0},
+        {",", false, 0},
+        {"1,e", false, 0},
+        {"", false, 0},
+        {"  ", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"0x10", false, 0},
+        {"1e", false, 0},
+        {".", false, 0},
+        {"1.2.3", false, 0},
     };
     for (const auto& c : cases) {
         auto v = ParseReal(c.text);
