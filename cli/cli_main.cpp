@@ -61,6 +61,9 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
     run->add_option("ANALYSIS", jsonPath, "Analysis file (JSON)")->required();
     run->add_option("--decimal-separator", decimal,
                     "Decimal separator of the general number format (default \".\")");
+    std::string format = "text";
+    run->add_option("--format", format, "text (the report, default) or json (the result's values)")
+        ->check(CLI::IsMember({"text", "json"}));
 
     try {
         app.parse(argc, argv);
@@ -93,7 +96,8 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
                     err << "quenda-cli: --decimal-separator takes a single character\n";
                     return 2;
                 }
-                return Run(jsonPath, decimal[0], out, err);
+                return Run(jsonPath, decimal[0], out, err,
+                           format == "json" ? OutputFormat::Json : OutputFormat::Text);
             }
             return 2;
         },

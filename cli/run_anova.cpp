@@ -278,6 +278,10 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
             ReadChoice(spec["sums_of_squares"], kSumsOfSquares, "sums_of_squares");
     const AnovaResult result = quenda::RunAnova(table, options, prompter);
     if (result.abandoned) return 1;
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("anova", AnovaResultJson(result, options)));
+        return 0;
+    }
     ctx.out << AnalysedFileText(options.fileName) << RenderAnova(result, options.decimalSeparator);
     ctx.out.flush();
     return 0;
