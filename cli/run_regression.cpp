@@ -82,6 +82,10 @@ int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     StderrPrompter prompter;
     const auto r = RunRegression(table, o, prompter);
     if (!r) return 1;
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("regression", RegressionResultJson(*r)));
+        return 0;
+    }
     ctx.out << RenderRegression(*r, ctx.decimalSeparator);
     return 0;
 }
@@ -101,6 +105,10 @@ int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     StderrPrompter prompter;
     const auto r = RunModelSelection(table, o, prompter);
     if (!r) return 1;
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("model-selection", ModelSelectionResultJson(*r)));
+        return 0;
+    }
     ctx.out << RenderModelSelection(*r, ctx.decimalSeparator);
     return 0;
 }
