@@ -30,6 +30,10 @@ struct AnovaOptions;
 struct DescriptiveResult;
 struct RegressionResult;
 struct ModelSelectionResult;
+struct SwilkSampleResult;
+struct SwilkCoefficientsResult;
+struct SwilkProbabilityResult;
+struct KernelResult;
 } // namespace quenda
 
 namespace quenda::cli {
@@ -68,5 +72,12 @@ Json AnovaResultJson(const AnovaResult& result, const AnovaOptions& options);
 Json DescriptiveResultJson(const DescriptiveResult& result);
 Json RegressionResultJson(const RegressionResult& result);
 Json ModelSelectionResultJson(const ModelSelectionResult& result);
+Json SwilkSampleJson(const SwilkSampleResult& result);
+Json SwilkCoefficientsJson(const SwilkCoefficientsResult& result);
+Json SwilkProbabilityJson(const SwilkProbabilityResult& result);
+// `kernel` and `rule` are the names the input uses; the sorted data only
+// `withData` (the report's "report": true).
+Json KernelResultJson(const KernelResult& result, const char* kernel, const char* rule,
+                      bool withData);
 
 } // namespace quenda::cli
