@@ -34,6 +34,9 @@ struct SwilkSampleResult;
 struct SwilkCoefficientsResult;
 struct SwilkProbabilityResult;
 struct KernelResult;
+struct EstimationResult;
+struct ColumnEstimationResult;
+struct HypothesisTestResult;
 } // namespace quenda
 
 namespace quenda::cli {
@@ -75,6 +78,10 @@ Json ModelSelectionResultJson(const ModelSelectionResult& result);
 Json SwilkSampleJson(const SwilkSampleResult& result);
 Json SwilkCoefficientsJson(const SwilkCoefficientsResult& result);
 Json SwilkProbabilityJson(const SwilkProbabilityResult& result);
+// `parameter` is the name the input uses.
+Json EstimationResultJson(const EstimationResult& result, const std::string& parameter);
+Json ColumnEstimationResultJson(const ColumnEstimationResult& result);
+Json HypothesisTestResultJson(const HypothesisTestResult& result, const std::string& parameter);
 // `kernel` and `rule` are the names the input uses; the sorted data only
 // `withData` (the report's "report": true).
 Json KernelResultJson(const KernelResult& result, const char* kernel, const char* rule,

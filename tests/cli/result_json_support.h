@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -94,6 +95,33 @@ inline ::testing::AssertionResult PrintedAs(const nlohmann::ordered_json& value,
     if (std::fabs(v - shown) <= 0.5 * unit * (1 + 1e-9) + 1e-15 * std::fabs(v))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << value.dump() << " is not printed as " << printed;
+}
+
+// The paths of the numbers of `json` (keys in `ignored` left out) that the
+// report does not print anywhere, rounded as it rounds: a check for
+// reports whose blocks have no fixed line to look up.
+inline std::vector<std::string> UnprintedValues(const nlohmann::ordered_json& json,
+                                                const std::string& report,
+                                                const std::vector<std::string>& ignored,
+                                                const std::string& path = "$") {
+    std::vector<std::string> missing;
+    if (json.is_object() || json.is_array()) {
+        size_t i = 0;
+        for (const auto& [key, value] : json.items()) {
+            const std::string name = json.is_object() ? key : std::to_string(i);
+            ++i;
+            if (json.is_object() && std::find(ignored.begin(), ignored.end(), key) != ignored.end())
+                continue;
+            const auto sub = UnprintedValues(value, report, ignored, path + "." + name);
+            missing.insert(missing.end(), sub.begin(), sub.end());
+        }
+        return missing;
+    }
+    if (!json.is_number()) return missing;
+    for (const auto& number : NumbersIn(report))
+        if (PrintedAs(json, number)) return missing;
+    missing.push_back(path + " = " + json.dump());
+    return missing;
 }
 
 // Walks a report forwards: each search starts where the previous one ended.
