@@ -37,6 +37,7 @@ struct KernelResult;
 struct EstimationResult;
 struct ColumnEstimationResult;
 struct HypothesisTestResult;
+struct BootstrapResult;
 } // namespace quenda
 
 namespace quenda::cli {
@@ -82,6 +83,8 @@ Json SwilkProbabilityJson(const SwilkProbabilityResult& result);
 Json EstimationResultJson(const EstimationResult& result, const std::string& parameter);
 Json ColumnEstimationResultJson(const ColumnEstimationResult& result);
 Json HypothesisTestResultJson(const HypothesisTestResult& result, const std::string& parameter);
+// One response's bootstrap comparisons; `procedure` is the input's name.
+Json BootstrapResultJson(const BootstrapResult& result, const char* procedure);
 // `kernel` and `rule` are the names the input uses; the sorted data only
 // `withData` (the report's "report": true).
 Json KernelResultJson(const KernelResult& result, const char* kernel, const char* rule,
