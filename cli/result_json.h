@@ -38,6 +38,7 @@ struct EstimationResult;
 struct ColumnEstimationResult;
 struct HypothesisTestResult;
 struct BootstrapResult;
+struct PlanResult;
 } // namespace quenda
 
 namespace quenda::cli {
@@ -85,6 +86,8 @@ Json ColumnEstimationResultJson(const ColumnEstimationResult& result);
 Json HypothesisTestResultJson(const HypothesisTestResult& result, const std::string& parameter);
 // One response's bootstrap comparisons; `procedure` is the input's name.
 Json BootstrapResultJson(const BootstrapResult& result, const char* procedure);
+// The plan saved as `fileName`; `design` is the input's name.
+Json PlanResultJson(const PlanResult& plan, const std::string& design, const std::string& fileName);
 // `kernel` and `rule` are the names the input uses; the sorted data only
 // `withData` (the report's "report": true).
 Json KernelResultJson(const KernelResult& result, const char* kernel, const char* rule,
