@@ -91,6 +91,10 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
     run->add_option("ANALYSIS", jsonPath, "Arquivo da análise (JSON)")->required();
     run->add_option("--decimal-separator", decimal,
                     "Separador decimal do formato geral dos números (padrão \".\")");
+    std::string format = "text";
+    run->add_option("--format", format,
+                    "text (o relatório, padrão) ou json (os valores do resultado)")
+        ->check(CLI::IsMember({"text", "json"}));
 
     try {
         app.parse(argc, argv);
@@ -123,7 +127,8 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
                     err << "quenda-cli: --decimal-separator takes a single character\n";
                     return 2;
                 }
-                return Run(jsonPath, decimal[0], out, err);
+                return Run(jsonPath, decimal[0], out, err,
+                           format == "json" ? OutputFormat::Json : OutputFormat::Text);
             }
             return 2;
         },

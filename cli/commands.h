@@ -33,7 +33,11 @@ int TableConvert(const std::string& in, const std::string& out, std::ostream& ou
 int Dist(const std::vector<std::string>& args, bool batch, std::istream& in, std::ostream& out,
          std::ostream& err);
 
-// quenda-cli run ANALYSIS.json [--decimal-separator C]
-int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, std::ostream& err);
+// What `run` writes: the report text, or the result as JSON (cli/result_json.h).
+enum class OutputFormat { Text, Json };
+
+// quenda-cli run ANALYSIS.json [--decimal-separator C] [--format text|json]
+int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, std::ostream& err,
+        OutputFormat format = OutputFormat::Text);
 
 } // namespace quenda::cli

@@ -87,6 +87,15 @@ Value ReadChoice(const nlohmann::json& value, const Choice<Value> (&choices)[N],
         [](const Choice<Value>& c) { return c.value; }, where);
 }
 
+// The name of a value in a table of choices ("" when it has none): the
+// inverse of ReadChoice, for writing results.
+template <class Value, size_t N>
+const char* ChoiceName(const Choice<Value> (&choices)[N], Value value) {
+    for (const auto& c : choices)
+        if (c.value == value) return c.name;
+    return "";
+}
+
 // The index of the table field named by the text.
 int ReadFieldIndex(const DataTable& table, const nlohmann::json& value, const std::string& where);
 

@@ -282,6 +282,10 @@ int RunAnovaOnTable(const nlohmann::json& spec, const DataTable& table,
     options.chartData = charts.wanted;
     const AnovaResult result = quenda::RunAnova(table, options, prompter);
     if (result.abandoned) return 1;
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("anova", AnovaResultJson(result, options)));
+        return 0;
+    }
     ctx.out << AnalysedFileText(options.fileName) << RenderAnova(result, options.decimalSeparator);
     ctx.out.flush();
     return WriteRequestedCharts(charts, AnovaCharts(result, options.decimalSeparator), ctx);

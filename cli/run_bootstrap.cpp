@@ -72,12 +72,20 @@ int RunBootstrapComparisons(const nlohmann::json& spec, RunContext& ctx) {
     StderrPrompter prompter;
     if (!ReadBootstrapTexts(texts, o, prompter)) return 2;
     std::string report;
+    Json analyses = Json::array();
     for (int f : responses) {
         if (f == o.classField) continue; // as in the window: the class column is not analysed
         o.responseField = f;
         const auto r = RunBootstrap(table, o, prompter);
         if (!r) return 1;
-        report += RenderBootstrap(*r);
+        if (ctx.json)
+            analyses.push_back(BootstrapResultJson(*r, ChoiceName(kProcedures, o.procedure)));
+        else
+            report += RenderBootstrap(*r);
+    }
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("bootstrap", Json{{"analyses", analyses}}));
+        return 0;
     }
     ctx.out << report;
     return 0;

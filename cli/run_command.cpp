@@ -24,7 +24,8 @@ DataTable LoadDataForRun(const std::string& path, const RunContext& ctx) {
     }
 }
 
-int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, std::ostream& err) {
+int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, std::ostream& err,
+        OutputFormat format) {
     std::ifstream f(jsonPath, std::ios::binary);
     if (!f) {
         err << "quenda-cli run: não foi possível abrir " << jsonPath << '\n';
@@ -38,7 +39,7 @@ int Run(const std::string& jsonPath, char decimalSeparator, std::ostream& out, s
         return 2;
     }
     RunContext ctx{std::filesystem::absolute(jsonPath).parent_path().string(), decimalSeparator,
-                   out, err};
+                   out, err, format == OutputFormat::Json};
     using Handler = int (*)(const nlohmann::json&, RunContext&);
     static const std::map<std::string, Handler> handlers = {
         {"anova", &RunAnova},

@@ -137,6 +137,10 @@ int RunDescriptive(const nlohmann::json& spec, RunContext& ctx) {
 
     StderrPrompter prompter;
     const DescriptiveResult result = quenda::RunDescriptive(table, o, prompter);
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("descriptive", DescriptiveResultJson(result)));
+        return 0;
+    }
     ctx.out << RenderDescriptive(result);
     return 0;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "cli/json_fields.h"
+#include "cli/result_json.h"
 #include "data/data_table.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,8 @@ struct RunContext {
     char decimalSeparator = '.'; // for the general number format
     std::ostream& out;
     std::ostream& err;
+    bool json =
+        false; // --format json: the result as JSON (cli/result_json.h) instead of the report
 };
 
 // Reads the table named by `path` (relative to the JSON file's folder) by its

@@ -61,7 +61,10 @@ int ColumnEstimation(const nlohmann::json& spec, RunContext& ctx, bool meanDiffe
     if (meanDifference) o.classField = ReadFieldIndex(table, spec.at("class"), "\"class\"");
     StderrPrompter prompter;
     const ColumnEstimationResult r = quenda::RunColumnEstimation(table, o, prompter);
-    ctx.out << RenderColumnEstimation(r);
+    if (ctx.json)
+        WriteResultJson(ctx.out, ResultDocument("estimation", ColumnEstimationResultJson(r)));
+    else
+        ctx.out << RenderColumnEstimation(r);
     bool complete = r.variables.size() == o.variables.size();
     for (const auto& v : r.variables)
         if (!v.failure.empty()) complete = false;
@@ -122,6 +125,10 @@ int RunEstimation(const nlohmann::json& spec, RunContext& ctx) {
         ctx.err << r.error << '\n';
         return 2;
     }
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("estimation", EstimationResultJson(r, parameter)));
+        return 0;
+    }
     ctx.out << EstimationTitle(o.parameter) << RenderEstimation(r);
     return 0;
 }
@@ -161,6 +168,11 @@ int RunHypothesisTest(const nlohmann::json& spec, RunContext& ctx) {
     if (!r.error.empty()) {
         ctx.err << r.error << '\n';
         return 2;
+    }
+    if (ctx.json) {
+        WriteResultJson(ctx.out,
+                        ResultDocument("hypothesis-test", HypothesisTestResultJson(r, parameter)));
+        return 0;
     }
     ctx.out << HypothesisTestTitle(o.parameter) << RenderHypothesisTest(r);
     return 0;

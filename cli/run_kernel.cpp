@@ -91,6 +91,13 @@ int RunKernel(const nlohmann::json& spec, RunContext& ctx) {
             return 1;
         }
     }
+    if (ctx.json) {
+        const char* rule = r->rule == BandwidthRule::Typed ? "typed" : ChoiceName(kRules, r->rule);
+        WriteResultJson(
+            ctx.out, ResultDocument("kernel", KernelResultJson(*r, ChoiceName(kKernels, r->kernel),
+                                                               rule, withData)));
+        return 0;
+    }
     ctx.out << RenderKernelReport(*r, withData, ctx.decimalSeparator);
     return 0;
 }

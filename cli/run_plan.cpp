@@ -129,6 +129,11 @@ int RunPlan(const nlohmann::json& spec, RunContext& ctx) {
                 << e.what() << '\n';
         return 1;
     }
+    if (ctx.json) {
+        WriteResultJson(ctx.out,
+                        ResultDocument("plan", PlanResultJson(plan, design, output.string())));
+        return 0;
+    }
     ctx.out << RenderFieldBook(plan, output.string());
     return 0;
 }

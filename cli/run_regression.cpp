@@ -85,6 +85,10 @@ int RunRegressionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     StderrPrompter prompter;
     const auto r = RunRegression(table, o, prompter);
     if (!r) return 1;
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("regression", RegressionResultJson(*r)));
+        return 0;
+    }
     ctx.out << RenderRegression(*r, ctx.decimalSeparator);
     ctx.out.flush();
     return WriteRequestedCharts(charts, RegressionCharts(*r, ctx.decimalSeparator), ctx);
@@ -105,6 +109,10 @@ int RunModelSelectionAnalysis(const nlohmann::json& spec, RunContext& ctx) {
     StderrPrompter prompter;
     const auto r = RunModelSelection(table, o, prompter);
     if (!r) return 1;
+    if (ctx.json) {
+        WriteResultJson(ctx.out, ResultDocument("model-selection", ModelSelectionResultJson(*r)));
+        return 0;
+    }
     ctx.out << RenderModelSelection(*r, ctx.decimalSeparator);
     return 0;
 }

@@ -35,7 +35,11 @@ int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx) {
         SwilkSampleOptions o;
         for (const auto& v : vars)
             o.fields.push_back(ReadFieldIndex(table, v, "\"variables\""));
-        ctx.out << RenderSwilkSample(RunSwilkSample(table, o, prompter));
+        const SwilkSampleResult r = RunSwilkSample(table, o, prompter);
+        if (ctx.json)
+            WriteResultJson(ctx.out, ResultDocument("shapiro-wilk", SwilkSampleJson(r)));
+        else
+            ctx.out << RenderSwilkSample(r);
         return 0;
     }
     if (tool == "coefficients") {
@@ -44,7 +48,10 @@ int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx) {
         if (n > kSwilkMaxCoefficientN) throw BadInput(kSwilkCoefficientNTooLarge);
         auto r = RunSwilkCoefficients(n, prompter);
         if (!r) return 1;
-        ctx.out << RenderSwilkCoefficients(*r);
+        if (ctx.json)
+            WriteResultJson(ctx.out, ResultDocument("shapiro-wilk", SwilkCoefficientsJson(*r)));
+        else
+            ctx.out << RenderSwilkCoefficients(*r);
         return 0;
     }
     if (tool == "probability") {
@@ -55,7 +62,10 @@ int RunShapiroWilk(const nlohmann::json& spec, RunContext& ctx) {
         if (w < 0 || w > 1) throw BadInput(kSwilkWOutOfRange);
         auto r = RunSwilkProbability(n, w, prompter);
         if (!r) return 1;
-        ctx.out << RenderSwilkProbability(*r);
+        if (ctx.json)
+            WriteResultJson(ctx.out, ResultDocument("shapiro-wilk", SwilkProbabilityJson(*r)));
+        else
+            ctx.out << RenderSwilkProbability(*r);
         return 0;
     }
     throw BadInput(

@@ -152,6 +152,14 @@ TEST_F(CliProgramErrors, StatusAndMessage) {
          2,
          "quenda-cli: --decimal-separator takes a single character"},
         {{"run", File("ok.json"), "--decimal-separator"}, 2, "quenda-cli: "},
+        // The result as JSON: the same refusals as the report; no other format.
+        {{"run", File("missing_data.json"), "--format", "json"},
+         2,
+         prefix + "arquivo de dados não encontrado: " + File("nada.csv")},
+        {{"run", File("unknown_key.json"), "--format", "json"},
+         2,
+         prefix + "anova: chave desconhecida \"modelo\""},
+        {{"run", File("ok.json"), "--format", "xml"}, 2, "quenda-cli: "},
         // Tables that cannot be shown.
         {{"table", "show", File("nada.fdt")}, 2, "Erro ao carregar: "},
         {{"table", "show", File("foreign.fdt")},
@@ -186,6 +194,9 @@ TEST_F(CliProgramErrors, AReportThatCannotBeWrittenFails) {
     const Outcome full = RunCli({"run", File("ok.json")}, "/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "quenda-cli: não foi possível escrever a saída\n");
+    const Outcome json = RunCli({"run", File("ok.json"), "--format", "json"}, "/dev/full");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, "quenda-cli: não foi possível escrever a saída\n");
 }
 
 // The help is in Portuguese, the program's language, at every level.
