@@ -105,10 +105,16 @@ Json MeansTestJson(const MeansTest& t) {
     PutReal(j, "alpha", t.alpha, "undefined");
     j["error"] = ErrorRowJson(t.error);
     PutReal(j, "harmonic_mean_replicates", t.rh, "undefined");
-    PutStandardError(j, t.error, t.rh);
+    const bool pairwise = t.adjusted.used && !t.pairs.empty();
+    if (t.adjusted.used)
+        PutNull(j, "standard_error", "adjusted means: each mean has its own (see means)");
+    else
+        PutStandardError(j, t.error, t.rh);
     const bool singleDms = t.procedure == Procedure::Tukey ||
                            t.procedure == Procedure::Bonferroni || t.procedure == Procedure::Lsd;
-    if (singleDms)
+    if (pairwise)
+        PutNull(j, "dms", "adjusted means: each pair has its own (see pairs)");
+    else if (singleDms)
         PutReal(j, "dms", t.dms, "undefined");
     else
         PutNull(j, "dms",
@@ -143,10 +149,26 @@ Json MeansTestJson(const MeansTest& t) {
             if (t.tracos[g].first <= i && i <= t.tracos[g].second)
                 labels.push_back("a" + std::to_string(g + 1));
         m["groups"] = std::move(labels);
+        if (t.adjusted.used) PutReal(m, "standard_error", l.standardError, "not estimable");
         means.push_back(std::move(m));
     }
     j["means"] = std::move(means);
     j["groups"] = std::move(groups);
+    // Unbalanced designs: least-squares means, each pair with its own
+    // standard error, least significant difference and probability.
+    j["adjusted"] = t.adjusted.used;
+    Json pairs = Json::array();
+    for (const PairComparison& pc : t.pairs) {
+        Json pj;
+        pj["first"] = pc.first;
+        pj["second"] = pc.second;
+        PutReal(pj, "difference", pc.difference, "undefined");
+        PutReal(pj, "standard_error", pc.standardError, "undefined");
+        PutReal(pj, "dms", pc.dms, "undefined");
+        PutReal(pj, "p", pc.probability, "undefined");
+        pairs.push_back(std::move(pj));
+    }
+    j["pairs"] = std::move(pairs);
     return j;
 }
 

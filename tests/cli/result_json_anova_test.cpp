@@ -58,7 +58,36 @@ void CheckTable(ReportCursor& report, const Json& table) {
 
 void CheckResult(ReportCursor& report, const Json& result);
 
+// Least-squares means of an unbalanced design: each mean with its standard
+// error, then each pair with its own difference, standard error, DMS and Pr.
+void CheckAdjustedMeansTest(ReportCursor& report, const Json& t) {
+    report.Next("Médias ajustadas (mínimos quadrados)");
+    EXPECT_TRUE(
+        PrintedAs(t["harmonic_mean_replicates"], NumbersIn(report.Next("Média harmonica"))[0]));
+    EXPECT_TRUE(t["standard_error"].is_null());
+    report.Next("Tratamentos ");
+    report.Following(); // separator
+    for (const auto& m : t["means"]) {
+        const std::string line = report.Following();
+        const auto n = NumbersIn(line.substr(31));
+        EXPECT_TRUE(PrintedAs(m["mean"], n.at(0))) << line;
+        EXPECT_TRUE(PrintedAs(m["standard_error"], n.at(1))) << line;
+    }
+    if (t["pairs"].empty()) return;
+    report.Next("Comparação");
+    report.Following(); // separator
+    for (const auto& pc : t["pairs"]) {
+        const std::string line = report.Following();
+        const auto n = NumbersIn(line.substr(31));
+        EXPECT_TRUE(PrintedAs(pc["difference"], n.at(0))) << line;
+        EXPECT_TRUE(PrintedAs(pc["standard_error"], n.at(1))) << line;
+        EXPECT_TRUE(PrintedAs(pc["dms"], n.at(2))) << line;
+        EXPECT_TRUE(PrintedAs(pc["p"], n.at(3))) << line;
+    }
+}
+
 void CheckMeansTest(ReportCursor& report, const Json& t) {
+    if (t["adjusted"].get<bool>()) return CheckAdjustedMeansTest(report, t);
     if (t["dms"].is_number()) {
         EXPECT_TRUE(PrintedAs(t["dms"], NumbersIn(report.Next("DMS: "))[0]));
     }
