@@ -269,7 +269,8 @@ private slots:
         for (const FileFilter& f : prompter.openRequests[0].filters)
             offersCsv = offersCsv || f.pattern.find("*.csv") != std::string::npos;
         QVERIFY(offersCsv);
-        QVERIFY(prompter.Messages().empty());
+        // Read as "&Importar" reads it, with the same closing message.
+        QCOMPARE(prompter.Messages(), std::vector<std::string>{"CSV Importado: 3 registros."});
         QCOMPARE(d.LstVarArq->count(), 2);
         QCOMPARE(d.LstVarArq->item(1)->text(), QStringLiteral("prod"));
         const DataTable* read = w.GraphForm().Table1();
