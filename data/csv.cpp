@@ -135,6 +135,90 @@ public:
         }
     }
 
+    struct Mark {
+        size_t pos;
+        int line;
+    };
+    Mark Position() const { return {pos_, line_}; }
+    void Rewind(Mark m) {
+        pos_ = m.pos;
+        line_ = m.line;
+    }
+
+    // The lane for files of numbers: reads one record whose items are all
+    // unquoted numbers or empty, straight from the buffer into `values` and
+    // `present` (no item texts, no allocation once the vectors have grown).
+    // Returns the number of items, or 0 with the position unchanged when the
+    // record holds anything else (a quote, a text), which ReadRecord then
+    // reads. An item gives the number ReadNumberItem gives for it.
+    size_t ReadNumberRecord(char sep, const StopTable& stop, std::vector<double>& values,
+                            std::vector<std::uint8_t>& present) {
+        const char* d = s_.data();
+        const size_t size = s_.size();
+        size_t p = pos_;
+        size_t n = 0;
+        for (;;) {
+            const size_t itemStart = p;
+            while (p < size && IsBlank(d[p]))
+                ++p;
+            const size_t numberStart = p;
+            // Sign, up to 15 digits and one decimal point: the integer
+            // mantissa and its power of ten (see ReadNumberItem).
+            bool negative = false;
+            if (p < size && (d[p] == '-' || d[p] == '+')) negative = d[p++] == '-';
+            std::uint64_t mantissa = 0;
+            int digits = 0, fraction = -1;
+            for (; p < size; ++p) {
+                const char c = d[p];
+                if (c >= '0' && c <= '9') {
+                    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                    ++digits;
+                    if (fraction >= 0) ++fraction;
+                } else if ((c == '.' || c == ',') && c != sep && fraction < 0) {
+                    fraction = 0;
+                } else {
+                    break;
+                }
+            }
+            const size_t numberEnd = p;
+            while (p < size && IsBlank(d[p]))
+                ++p;
+            const bool atStop = p >= size || stop[static_cast<unsigned char>(d[p])];
+            if (n == values.size()) {
+                values.push_back(0);
+                present.push_back(0);
+            }
+            if (atStop && numberEnd == numberStart) {
+                present[n] = 0; // an empty item
+            } else if (atStop && digits > 0 && digits <= 15) {
+                double v = static_cast<double>(mantissa);
+                if (fraction > 0) v /= kExactPowersOfTen[static_cast<size_t>(fraction)];
+                values[n] = negative ? -v : v;
+                present[n] = 1;
+            } else {
+                // Exponents, long mantissas, stray bytes: the item as
+                // ReadItem cuts it, through the full reading.
+                if (p < size && d[p] == '"') return 0;
+                while (p < size && !stop[static_cast<unsigned char>(d[p])])
+                    ++p;
+                const std::string_view item = TrimView(s_.substr(itemStart, p - itemStart));
+                if (!item.empty() && item.front() == '"') return 0;
+                const std::optional<double> v = ReadNumberItem(item);
+                if (!v) return 0;
+                values[n] = *v;
+                present[n] = 1;
+            }
+            ++n;
+            if (p < size && d[p] == sep) {
+                ++p;
+                continue;
+            }
+            pos_ = p;
+            EndLine();
+            return n;
+        }
+    }
+
 private:
     void EndLine() {
         if (pos_ >= s_.size()) return;
@@ -267,7 +351,17 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
     // The cells of a record go to the builder as numbers already read when
     // they read as one, so the builder does not read them again.
     std::vector<ImportCell> cells;
+    std::vector<double> values;
+    std::vector<std::uint8_t> present;
     while (!scan.AtEnd()) {
+        const CsvScanner::Mark mark = scan.Position();
+        count = scan.ReadNumberRecord(sep, stop, values, present);
+        if (count > 0) {
+            if (builder.AddNumberRow(std::span<const double>(values.data(), count),
+                                     std::span<const std::uint8_t>(present.data(), count)))
+                continue;
+            scan.Rewind(mark);
+        }
         count = scan.ReadRecord(sep, stop, items);
         bool anyUnquoted = false;
         for (size_t i = 0; i < count; ++i)
@@ -290,7 +384,8 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
 }
 
 std::optional<DataTable> ReadCsvFile(const std::string& path) {
-    return ParseCsv(ReadFileBytes(path, kMaxCsvBytes));
+    const FileBytes bytes = ReadFileBuffer(path, kMaxCsvBytes);
+    return ParseCsv(bytes.View());
 }
 
 namespace {

@@ -180,6 +180,25 @@ void DataTable::AppendRecord() {
     InsertRecord(records_);
 }
 
+void DataTable::AppendNumberRecord(std::span<const double> values,
+                                   std::span<const std::uint8_t> present) {
+    const size_t given = std::min(values.size(), present.size());
+    if (given > columns_.size()) throw DataTableError("Campo inexistente.");
+    for (size_t i = 0; i < given; ++i)
+        if (columns_[i].def.IsText() && present[i])
+            throw DataTableError("Campo de texto recebe apenas texto.");
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& c = columns_[i];
+        const bool has = i < given && present[i] && std::isfinite(values[i]);
+        if (c.def.IsText())
+            c.texts.emplace_back();
+        else
+            c.numbers.push_back(has ? values[i] : 0.0);
+        c.null.push_back(has ? 0 : 1);
+    }
+    ++records_;
+}
+
 void DataTable::InsertRecord(int position) {
     if (position < 0 || position > records_) throw DataTableError("Posição de registro inválida.");
     for (auto& c : columns_) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,7 +75,12 @@ public:
 
     // ---- records
     int RecordCount() const { return records_; }
-    void AppendRecord();             // an empty record at the end
+    void AppendRecord(); // an empty record at the end
+    // Appends a record whose first `values.size()` cells take these numbers
+    // (an empty cell where `present` is 0, NaN or an infinity); the cells
+    // after them are empty. The fields given values must be numeric. For
+    // readers of large files: one call per record, no per-cell checks.
+    void AppendNumberRecord(std::span<const double> values, std::span<const std::uint8_t> present);
     void InsertRecord(int position); // an empty record before position
     void RemoveRecord(int position);
     // Removes the given records (any order, duplicates ignored) in one pass.
