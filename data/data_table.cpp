@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -197,6 +198,44 @@ void DataTable::AppendNumberRecord(std::span<const double> values,
         c.null.push_back(has ? 0 : 1);
     }
     ++records_;
+}
+
+void DataTable::AppendRecords(int count) {
+    if (count < 0 || count > INT_MAX - records_)
+        throw DataTableError("Posição de registro inválida.");
+    records_ += count;
+    for (auto& c : columns_)
+        ResizeColumn(c, records_);
+}
+
+void DataTable::SetNumbers(int field, int first, std::span<const double> values,
+                           std::span<const std::uint8_t> empty) {
+    CheckField(field);
+    Column& c = columns_[static_cast<size_t>(field)];
+    if (!c.def.IsNumeric()) throw DataTableError("Campo de texto recebe apenas texto.");
+    if (first < 0 || static_cast<size_t>(records_ - first) < values.size() ||
+        (!empty.empty() && empty.size() != values.size()))
+        throw DataTableError("Registro inexistente.");
+    auto at = static_cast<size_t>(first);
+    std::copy(values.begin(), values.end(), c.numbers.begin() + static_cast<long>(at));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool none = (!empty.empty() && empty[i]) || !std::isfinite(values[i]);
+        if (none) c.numbers[at + i] = 0.0;
+        c.null[at + i] = none ? 1 : 0;
+    }
+}
+
+std::span<const double> DataTable::NumberCells(int field) const {
+    CheckField(field);
+    const Column& c = columns_[static_cast<size_t>(field)];
+    if (!c.def.IsNumeric()) return {};
+    return {c.numbers.data(), static_cast<size_t>(records_)};
+}
+
+std::span<const std::uint8_t> DataTable::EmptyMarks(int field) const {
+    CheckField(field);
+    const Column& c = columns_[static_cast<size_t>(field)];
+    return {c.null.data(), static_cast<size_t>(records_)};
 }
 
 void DataTable::InsertRecord(int position) {
