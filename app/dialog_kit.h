@@ -9,22 +9,30 @@
 //   RemoveCloseBox(dialog) a dialog left only through its own buttons
 //   SetDialogKeys(dialog, EscapeKey, EnterKey)
 //                          what Esc and Enter do when no control takes them
+//   ProgressWindow         progress and "Cancelar" of long reading and writing
 //
 // Help: `AppContext::ShowHelp()` opens the user guide, so a dialog never
 // needs the main window for its "Ajuda" button. Questions and messages go
 // through the prompter (`core/prompter.h`), never through QMessageBox here.
 #pragma once
 
+#include "data/progress.h"
+
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QProgressDialog;
 
 namespace quenda::ui {
 
@@ -71,5 +79,41 @@ enum class EscapeKey { Ignored, ActsAsCloseBox };
 // or nothing (the dialog's edit boxes handle Enter themselves).
 enum class EnterKey { Default, ForEditors };
 void SetDialogKeys(QDialog* dialog, EscapeKey escape, EnterKey enter = EnterKey::Default);
+
+// The progress of a long import, export, open or save: a modal window
+// (object name "Progresso") with the caption, the records done ("120.000 de
+// 1.000.000 registros") and "Cancelar". Work that ends within half a second
+// shows nothing; the window appears once the work has lasted that long, and
+// closes with this object. Its callback goes to the reader or writer
+// (data/progress.h), which then stops with OperationCancelled on "Cancelar".
+//
+//   ui::ProgressWindow progress(this, "Salvando a tabela...");
+//   SaveTableFile(table, path, progress.Callback());
+//
+// The clock starts at the first call of the callback, so a file dialog shown
+// between construction and the work does not count.
+class ProgressWindow {
+public:
+    ProgressWindow(QWidget* parent, const char* caption);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    const ProgressFn& Callback() const { return callback_; }
+
+    // How long work runs before the window appears (half a second; tests of
+    // the cancel set 0).
+    static void SetShowDelay(std::chrono::milliseconds delay);
+
+private:
+    bool Step(long long done, long long total);
+
+    QWidget* parent_;
+    QString caption_;
+    QElapsedTimer clock_;
+    std::unique_ptr<QProgressDialog> dialog_;
+    bool cancelled_ = false;
+    ProgressFn callback_;
+};
 
 } // namespace quenda::ui

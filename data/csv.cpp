@@ -327,7 +327,7 @@ size_t CountLines(std::string_view text) {
     return std::max(lf, cr) + 1;
 }
 
-std::optional<DataTable> ParseCsv(std::string_view bytes) {
+std::optional<DataTable> ParseCsv(std::string_view bytes, const ProgressFn& progressFn) {
     std::string storage;
     std::string_view text = DecodeText(bytes, storage);
     CsvScanner scan(text);
@@ -346,7 +346,9 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
     }
     ImportBuilder builder(std::move(names), CampoName);
     const auto fields = static_cast<size_t>(std::max(1, builder.FieldCount()));
-    builder.Reserve(std::min(CountLines(text), static_cast<size_t>(kMaxImportCells) / fields));
+    const size_t lines = CountLines(text);
+    builder.Reserve(std::min(lines, static_cast<size_t>(kMaxImportCells) / fields));
+    ProgressReporter progress(progressFn, static_cast<long long>(lines) - 1);
 
     // The cells of a record go to the builder as numbers already read when
     // they read as one, so the builder does not read them again.
@@ -354,6 +356,7 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
     std::vector<double> values;
     std::vector<std::uint8_t> present;
     while (!scan.AtEnd()) {
+        progress.Update(builder.RecordCount());
         const CsvScanner::Mark mark = scan.Position();
         count = scan.ReadNumberRecord(sep, stop, values, present);
         if (count > 0) {
@@ -380,12 +383,13 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
         }
         builder.AddRow(std::span<const ImportCell>(cells.data(), count));
     }
+    progress.Finish(builder.RecordCount());
     return builder.Finish();
 }
 
-std::optional<DataTable> ReadCsvFile(const std::string& path) {
+std::optional<DataTable> ReadCsvFile(const std::string& path, const ProgressFn& progress) {
     const FileBytes bytes = ReadFileBuffer(path, kMaxCsvBytes);
-    return ParseCsv(bytes.View());
+    return ParseCsv(bytes.View(), progress);
 }
 
 namespace {
@@ -438,11 +442,13 @@ std::string CsvText(const DataTable& table) {
     return out;
 }
 
-void WriteCsvFile(const DataTable& table, const std::string& path) {
+void WriteCsvFile(const DataTable& table, const std::string& path, const ProgressFn& progressFn) {
+    ProgressReporter progress(progressFn, table.RecordCount());
     AtomicFile file(path);
     std::string buf;
     AppendHeader(buf, table);
     for (int r = 0; r < table.RecordCount(); ++r) {
+        progress.Update(r);
         AppendRecord(buf, table, r);
         if (buf.size() >= (1 << 20)) {
             file.Write(buf);
@@ -450,6 +456,7 @@ void WriteCsvFile(const DataTable& table, const std::string& path) {
         }
     }
     file.Write(buf);
+    progress.Finish(table.RecordCount());
     file.Commit();
 }
 

@@ -78,7 +78,8 @@ void ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter
         prompter.Inform(m);
 }
 
-bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir) {
+bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir,
+                  const ProgressFn& progress) {
     if (!doc.open) return false;
     std::string path = doc.fileName;
     if (path.empty()) {
@@ -94,7 +95,9 @@ bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& sta
         if (std::filesystem::path(path).extension().empty()) path += ".fdt";
     }
     try {
-        SaveTableFile(doc.table, path);
+        SaveTableFile(doc.table, path, progress);
+    } catch (const OperationCancelled&) {
+        return false;
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao salvar tabela: ") + e.what());
         return false;
@@ -147,21 +150,21 @@ ImportReader ReaderOfExtension(const std::string& path) {
 
 // Reads with one reader; nullopt for an empty CSV (nothing to import).
 std::optional<DataTable> ReadWith(ImportReader reader, const std::string& path,
-                                  std::string& message) {
+                                  std::string& message, const ProgressFn& progress) {
     switch (reader) {
     case ImportReader::Excel: {
-        DataTable t = ReadExcelFile(path);
+        DataTable t = ReadExcelFile(path, progress);
         message =
             "Importação de Excel concluída: " + std::to_string(t.RecordCount()) + " registros.";
         return t;
     }
     case ImportReader::Ods: {
-        DataTable t = ReadOdsFile(path);
+        DataTable t = ReadOdsFile(path, progress);
         message = "ODS Importado!";
         return t;
     }
     case ImportReader::Csv: {
-        auto csv = ReadCsvFile(path);
+        auto csv = ReadCsvFile(path, progress);
         if (csv) message = "CSV Importado: " + std::to_string(csv->RecordCount()) + " registros.";
         return csv;
     }
@@ -174,7 +177,8 @@ std::optional<DataTable> ReadWith(ImportReader reader, const std::string& path,
 
 } // namespace
 
-CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
+CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir,
+                             const ProgressFn& progress) {
     FileRequest req;
     req.title = "Importar arquivo";
     req.filters = ImportFilters();
@@ -199,18 +203,22 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
         const bool workbook =
             byExtension == ImportReader::Excel || byExtension == ImportReader::Ods;
         if (selected == ImportReader::Csv && workbook) {
-            t = ReadWith(byExtension, choice->path, message);
+            t = ReadWith(byExtension, choice->path, message, progress);
         } else {
             try {
-                t = ReadWith(selected, choice->path, message);
+                t = ReadWith(selected, choice->path, message, progress);
+            } catch (const OperationCancelled&) {
+                throw;
             } catch (const std::exception&) {
                 if (byExtension == selected || byExtension == ImportReader::None) throw;
-                t = ReadWith(byExtension, choice->path, message);
+                t = ReadWith(byExtension, choice->path, message, progress);
             }
         }
         if (!t) return {}; // an empty file: nothing to import
         out.messages.push_back(message);
         out.edit = MakeReplaceTableEdit(std::move(*t));
+    } catch (const OperationCancelled&) {
+        return {}; // the user's own choice: nothing to say
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao importar: ") + e.what());
         return {};
@@ -219,7 +227,7 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
 }
 
 void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter& prompter,
-                   const std::string& startDir) {
+                   const std::string& startDir, const ProgressFn& progress) {
     if (!table) {
         prompter.Inform("Nenhuma tabela aberta para exportar.");
         return;
@@ -243,18 +251,19 @@ void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter&
                 "o arquivo escolhido é o arquivo da própria tabela; escolha outro nome");
         switch (choice->filterIndex) {
         case 0:
-            WriteXlsxFile(*table, path);
+            WriteXlsxFile(*table, path, progress);
             prompter.Inform("Exportação para Excel concluída com sucesso!");
             break;
         case 1:
-            WriteOdsFile(*table, path);
+            WriteOdsFile(*table, path, progress);
             prompter.Inform("Arquivo ODS exportado com sucesso!");
             break;
         default:
-            WriteCsvFile(*table, path);
+            WriteCsvFile(*table, path, progress);
             prompter.Inform("Exportação para CSV concluída com sucesso!");
             break;
         }
+    } catch (const OperationCancelled&) {
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao exportar: ") + e.what());
     }

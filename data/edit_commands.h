@@ -16,6 +16,7 @@
 
 #include "core/prompter.h"
 #include "data/data_table.h"
+#include "data/progress.h"
 #include "data/table_edits.h"
 
 #include <memory>
@@ -54,8 +55,10 @@ void ApplyOutcome(TableDocument& doc, CommandOutcome outcome, Prompter& prompter
 
 // Writes the table to its file. With no file name it asks for one (a save
 // dialog for table files) first; returns false when cancelled or failed
-// ("Erro ao salvar tabela: ..." shown).
-bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir);
+// ("Erro ao salvar tabela: ..." shown). A save cancelled through `progress`
+// shows nothing and leaves the file as it was.
+bool SaveDocument(TableDocument& doc, Prompter& prompter, const std::string& startDir,
+                  const ProgressFn& progress = {});
 
 // "&Fechar": asks "Deseja salvar as alterações antes de fechar?" (Yes, No,
 // Cancel); Yes saves (asking for a name when the table has none, so an
@@ -71,13 +74,16 @@ std::vector<FileFilter> ImportFilters();
 std::vector<FileFilter> ExportFilters();
 
 // "&Importar": reads into a new table, so a failure ("Erro ao importar: "
-// + reason) leaves the current one untouched.
-CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir);
+// + reason) or a cancel through `progress` (no message) leaves the current
+// one untouched.
+CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir,
+                             const ProgressFn& progress = {});
 
 // "&Exportar" of `table` (nullptr: no table open). Refuses to write over
-// `ownFile`, the open table's own file.
+// `ownFile`, the open table's own file. An export cancelled through
+// `progress` shows nothing and leaves any file of that name as it was.
 void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter& prompter,
-                   const std::string& startDir);
+                   const std::string& startDir, const ProgressFn& progress = {});
 
 // ---------------------------------------------------------------- records
 

@@ -44,8 +44,12 @@ public:
     void Update(long long done) {
         if (fn_ && done >= next_) Report(done);
     }
-    // The last call: everything done (may still be cancelled).
-    void Finish(long long done) { Report(done); }
+    // The last call, with everything done: `done` of `done` (a total that
+    // was only an estimate gives way). It may still cancel.
+    void Finish(long long done) {
+        total_ = done;
+        Report(done);
+    }
 
 private:
     void Report(long long done) {

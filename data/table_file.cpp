@@ -188,7 +188,7 @@ void ReadBlocks(sqlite3* db, const std::string& path, DataTable& table,
     const auto fileSize = static_cast<long long>(std::filesystem::file_size(path, ec));
     if (ec || records * nf > fileSize / 4) Fail(kBadBlocks);
     table.AppendRecords(static_cast<int>(records));
-    progress.SetTotal(records * nf);
+    progress.SetTotal(records);
     if (nf == 0 || records == 0) return;
 
     const long long blocks = (records + blockRecords - 1) / blockRecords;
@@ -241,7 +241,7 @@ void ReadBlocks(sqlite3* db, const std::string& path, DataTable& table,
                 }
                 if (left != 0) Fail(kBadBlocks);
             }
-            progress.Update(f * records + first + static_cast<long long>(n));
+            progress.Update((f * records + first + static_cast<long long>(n)) / nf);
         }
     }
     if (sqlite3_step(s.get()) != SQLITE_DONE) Fail(kBadBlocks, db);
@@ -279,7 +279,7 @@ DataTable LoadTableFile(const std::string& path, const ProgressFn& progressFn) {
         ReadRecordRows(db.get(), table, progress);
     else
         ReadBlocks(db.get(), path, table, progress);
-    progress.Finish(static_cast<long long>(table.RecordCount()) * std::max(1, table.FieldCount()));
+    progress.Finish(table.RecordCount());
     return table;
 }
 
@@ -329,7 +329,7 @@ struct BlockWriter {
 void SaveTableFile(const DataTable& table, const std::string& path, const ProgressFn& progressFn) {
     const int nf = table.FieldCount();
     const long long records = table.RecordCount();
-    ProgressReporter progress(progressFn, records * nf);
+    ProgressReporter progress(progressFn, records);
     AtomicFile file(path);
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.TempPath().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
@@ -388,13 +388,13 @@ void SaveTableFile(const DataTable& table, const std::string& path, const Progre
                                     SQLITE_STATIC);
                 if (sqlite3_step(s.get()) != SQLITE_DONE) Fail("erro ao gravar", db.get());
                 sqlite3_reset(s.get());
-                progress.Update(f * records + first + n);
+                progress.Update((f * records + first + n) / nf);
             }
         }
     }
     Exec(db.get(), "COMMIT", "erro ao gravar");
     if (sqlite3_close(db.release()) != SQLITE_OK) Fail("erro ao fechar o arquivo");
-    progress.Finish(records * nf);
+    progress.Finish(records);
     file.Commit();
 }
 

@@ -277,10 +277,13 @@ void TGraphForm::LoadTable() {
         DataTable loaded;
         {
             WaitCursor wait;
-            loaded = LoadTableFile(choice->path);
+            ui::ProgressWindow progress(this, "Abrindo a tabela...");
+            loaded = LoadTableFile(choice->path, progress.Callback());
         }
         OpenTable(std::move(loaded), path);
         lastOpenDir_ = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    } catch (const OperationCancelled&) {
+        CloseTable(); // as closed as before the load began; nothing to report
     } catch (const std::exception& e) {
         CloseTable();
         prompter_.Message(std::string("Erro ao carregar: ") + e.what() +
@@ -294,7 +297,10 @@ bool TGraphForm::SaveTable() {
     grid_->CommitEdit();
     try {
         WaitCursor wait;
-        SaveTableFile(*table_, S(currentFileName_));
+        ui::ProgressWindow progress(this, "Salvando a tabela...");
+        SaveTableFile(*table_, S(currentFileName_), progress.Callback());
+    } catch (const OperationCancelled&) {
+        return false; // the file is as it was; the table keeps its changes
     } catch (const std::exception& e) {
         prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error,
                           Buttons::Ok);
@@ -449,7 +455,10 @@ void TGraphForm::SalvarComo() {
             }
         }
         WaitCursor wait;
-        SaveTableFile(copy, choice->path);
+        ui::ProgressWindow progress(this, "Salvando a tabela...");
+        SaveTableFile(copy, choice->path, progress.Callback());
+    } catch (const OperationCancelled&) {
+        return;
     } catch (const std::exception& e) {
         prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error,
                           Buttons::Ok);
