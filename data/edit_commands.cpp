@@ -320,7 +320,8 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir,
     CommandOutcome out;
     try {
         std::string message;
-        std::optional<DataTable> t = ReadImportFile(choice->path, choice->filterIndex, message, progress);
+        std::optional<DataTable> t =
+            ReadImportFile(choice->path, choice->filterIndex, message, progress);
         if (!t) return {}; // an empty file: nothing to import
         out.opened = OpenedTable{std::move(*t), choice->path, true, message};
     } catch (const OperationCancelled&) {
