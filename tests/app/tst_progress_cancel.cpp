@@ -6,7 +6,7 @@
 // changes. The window is made to appear at once (it normally waits half a
 // second), and the tables are large enough to give it many turns.
 #include "app/data/data_exchange_actions.h"
-#include "app/data/graph_form.h"
+#include "app/data/data_window.h"
 #include "app/dialog_kit.h"
 #include "core/prompter.h"
 #include "data/csv.h"

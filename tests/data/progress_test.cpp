@@ -190,7 +190,7 @@ TEST(ProgressCancel, CommandsChangeNothingAndSayNothing) {
     Recorder cancelImport;
     cancelImport.stopAt = 3;
     CommandOutcome outcome = ImportCommand(p, dir.Path().string(), cancelImport.Fn());
-    EXPECT_FALSE(outcome.edit);
+    EXPECT_FALSE(outcome.opened);
     EXPECT_TRUE(outcome.messages.empty());
     ApplyOutcome(doc, std::move(outcome), p);
     EXPECT_EQ(doc.table, Table(3));
@@ -207,7 +207,12 @@ TEST(ProgressCancel, CommandsChangeNothingAndSayNothing) {
     doc.modified = true;
     Recorder cancelSave;
     cancelSave.stopAt = 2;
-    EXPECT_FALSE(SaveDocument(doc, p, dir.Path().string(), cancelSave.Fn()));
+    DocumentFrontEnd frontEnd;
+    frontEnd.startDir = dir.Path().string();
+    frontEnd.write = [&](const DataTable& t, const std::string& path) {
+        SaveTableFile(t, path, cancelSave.Fn());
+    };
+    EXPECT_FALSE(SaveDocument(doc, p, frontEnd));
     EXPECT_TRUE(doc.modified);
     EXPECT_EQ(Bytes(doc.fileName), saved);
     EXPECT_TRUE(p.Messages().empty());
