@@ -12,14 +12,18 @@
 //   DefaultButton          the button Enter presses
 //   FitWindowsToTitles()   every window of the application at least as wide
 //                          as its title bar needs
+//   ProgressWindow         progress and "Cancelar" of long reading and writing
 //
 // Help: `AppContext::ShowHelp()` opens the user guide, so a dialog never
 // needs the main window for its "Ajuda" button. Questions and messages go
 // through the prompter (`core/prompter.h`), never through QMessageBox here.
 #pragma once
 
+#include "data/progress.h"
+
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,8 +31,12 @@
 #include <QRadioButton>
 #include <QString>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QProgressDialog;
 
 namespace quenda::ui {
 
@@ -91,5 +99,40 @@ int TitleBarWidth(const QString& title);
 // with a long title no longer shows its title cut. Called once by the main
 // window; calling it again changes nothing.
 void FitWindowsToTitles();
+// The progress of a long import, export, open or save: a modal window
+// (object name "Progresso") with the caption, the records done ("120.000 de
+// 1.000.000 registros") and "Cancelar". Work that ends within half a second
+// shows nothing; the window appears once the work has lasted that long, and
+// closes with this object. Its callback goes to the reader or writer
+// (data/progress.h), which then stops with OperationCancelled on "Cancelar".
+//
+//   ui::ProgressWindow progress(this, "Salvando a tabela...");
+//   SaveTableFile(table, path, progress.Callback());
+//
+// The clock starts at the first call of the callback, so a file dialog shown
+// between construction and the work does not count.
+class ProgressWindow {
+public:
+    ProgressWindow(QWidget* parent, const char* caption);
+    ~ProgressWindow();
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    const ProgressFn& Callback() const { return callback_; }
+
+    // How long work runs before the window appears (half a second; tests of
+    // the cancel set 0).
+    static void SetShowDelay(std::chrono::milliseconds delay);
+
+private:
+    bool Step(long long done, long long total);
+
+    QWidget* parent_;
+    QString caption_;
+    QElapsedTimer clock_;
+    std::unique_ptr<QProgressDialog> dialog_;
+    bool cancelled_ = false;
+    ProgressFn callback_;
+};
 
 } // namespace quenda::ui

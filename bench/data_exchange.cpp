@@ -68,7 +68,7 @@ template <class Write> void Export(benchmark::State& state, const char* ext, Wri
     const DataTable& t = BigTable(state.range(0) != 0);
     const std::string path = TempFile(ext);
     for (auto _ : state)
-        write(t, path);
+        write(t, path, ProgressFn{});
     Report(state, path);
     std::filesystem::remove(path);
 }
@@ -76,9 +76,9 @@ template <class Write> void Export(benchmark::State& state, const char* ext, Wri
 template <class Write, class Read>
 void Import(benchmark::State& state, const char* ext, Write write, Read read) {
     const std::string path = TempFile(ext);
-    write(BigTable(state.range(0) != 0), path);
+    write(BigTable(state.range(0) != 0), path, ProgressFn{});
     for (auto _ : state) {
-        DataTable t = read(path);
+        DataTable t = read(path, ProgressFn{});
         if (t.RecordCount() != kRecords) state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(t);
     }
@@ -90,7 +90,8 @@ void BM_CsvExport(benchmark::State& s) {
     Export(s, ".csv", WriteCsvFile);
 }
 void BM_CsvImport(benchmark::State& s) {
-    Import(s, ".csv", WriteCsvFile, [](const std::string& p) { return *ReadCsvFile(p); });
+    Import(s, ".csv", WriteCsvFile,
+           [](const std::string& p, const ProgressFn& f) { return *ReadCsvFile(p, f); });
 }
 void BM_OdsExport(benchmark::State& s) {
     Export(s, ".ods", WriteOdsFile);

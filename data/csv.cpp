@@ -135,6 +135,90 @@ public:
         }
     }
 
+    struct Mark {
+        size_t pos;
+        int line;
+    };
+    Mark Position() const { return {pos_, line_}; }
+    void Rewind(Mark m) {
+        pos_ = m.pos;
+        line_ = m.line;
+    }
+
+    // The lane for files of numbers: reads one record whose items are all
+    // unquoted numbers or empty, straight from the buffer into `values` and
+    // `present` (no item texts, no allocation once the vectors have grown).
+    // Returns the number of items, or 0 with the position unchanged when the
+    // record holds anything else (a quote, a text), which ReadRecord then
+    // reads. An item gives the number ReadNumberItem gives for it.
+    size_t ReadNumberRecord(char sep, const StopTable& stop, std::vector<double>& values,
+                            std::vector<std::uint8_t>& present) {
+        const char* d = s_.data();
+        const size_t size = s_.size();
+        size_t p = pos_;
+        size_t n = 0;
+        for (;;) {
+            const size_t itemStart = p;
+            while (p < size && IsBlank(d[p]))
+                ++p;
+            const size_t numberStart = p;
+            // Sign, up to 15 digits and one decimal point: the integer
+            // mantissa and its power of ten (see ReadNumberItem).
+            bool negative = false;
+            if (p < size && (d[p] == '-' || d[p] == '+')) negative = d[p++] == '-';
+            std::uint64_t mantissa = 0;
+            int digits = 0, fraction = -1;
+            for (; p < size; ++p) {
+                const char c = d[p];
+                if (c >= '0' && c <= '9') {
+                    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                    ++digits;
+                    if (fraction >= 0) ++fraction;
+                } else if ((c == '.' || c == ',') && c != sep && fraction < 0) {
+                    fraction = 0;
+                } else {
+                    break;
+                }
+            }
+            const size_t numberEnd = p;
+            while (p < size && IsBlank(d[p]))
+                ++p;
+            const bool atStop = p >= size || stop[static_cast<unsigned char>(d[p])];
+            if (n == values.size()) {
+                values.push_back(0);
+                present.push_back(0);
+            }
+            if (atStop && numberEnd == numberStart) {
+                present[n] = 0; // an empty item
+            } else if (atStop && digits > 0 && digits <= 15) {
+                double v = static_cast<double>(mantissa);
+                if (fraction > 0) v /= kExactPowersOfTen[static_cast<size_t>(fraction)];
+                values[n] = negative ? -v : v;
+                present[n] = 1;
+            } else {
+                // Exponents, long mantissas, stray bytes: the item as
+                // ReadItem cuts it, through the full reading.
+                if (p < size && d[p] == '"') return 0;
+                while (p < size && !stop[static_cast<unsigned char>(d[p])])
+                    ++p;
+                const std::string_view item = TrimView(s_.substr(itemStart, p - itemStart));
+                if (!item.empty() && item.front() == '"') return 0;
+                const std::optional<double> v = ReadNumberItem(item);
+                if (!v) return 0;
+                values[n] = *v;
+                present[n] = 1;
+            }
+            ++n;
+            if (p < size && d[p] == sep) {
+                ++p;
+                continue;
+            }
+            pos_ = p;
+            EndLine();
+            return n;
+        }
+    }
+
 private:
     void EndLine() {
         if (pos_ >= s_.size()) return;
@@ -243,7 +327,7 @@ size_t CountLines(std::string_view text) {
     return std::max(lf, cr) + 1;
 }
 
-std::optional<DataTable> ParseCsv(std::string_view bytes) {
+std::optional<DataTable> ParseCsv(std::string_view bytes, const ProgressFn& progressFn) {
     std::string storage;
     std::string_view text = DecodeText(bytes, storage);
     CsvScanner scan(text);
@@ -262,12 +346,25 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
     }
     ImportBuilder builder(std::move(names), CampoName);
     const auto fields = static_cast<size_t>(std::max(1, builder.FieldCount()));
-    builder.Reserve(std::min(CountLines(text), static_cast<size_t>(kMaxImportCells) / fields));
+    const size_t lines = CountLines(text);
+    builder.Reserve(std::min(lines, static_cast<size_t>(kMaxImportCells) / fields));
+    ProgressReporter progress(progressFn, static_cast<long long>(lines) - 1);
 
     // The cells of a record go to the builder as numbers already read when
     // they read as one, so the builder does not read them again.
     std::vector<ImportCell> cells;
+    std::vector<double> values;
+    std::vector<std::uint8_t> present;
     while (!scan.AtEnd()) {
+        progress.Update(builder.RecordCount());
+        const CsvScanner::Mark mark = scan.Position();
+        count = scan.ReadNumberRecord(sep, stop, values, present);
+        if (count > 0) {
+            if (builder.AddNumberRow(std::span<const double>(values.data(), count),
+                                     std::span<const std::uint8_t>(present.data(), count)))
+                continue;
+            scan.Rewind(mark);
+        }
         count = scan.ReadRecord(sep, stop, items);
         bool anyUnquoted = false;
         for (size_t i = 0; i < count; ++i)
@@ -286,11 +383,13 @@ std::optional<DataTable> ParseCsv(std::string_view bytes) {
         }
         builder.AddRow(std::span<const ImportCell>(cells.data(), count));
     }
+    progress.Finish(builder.RecordCount());
     return builder.Finish();
 }
 
-std::optional<DataTable> ReadCsvFile(const std::string& path) {
-    return ParseCsv(ReadFileBytes(path, kMaxCsvBytes));
+std::optional<DataTable> ReadCsvFile(const std::string& path, const ProgressFn& progress) {
+    const FileBytes bytes = ReadFileBuffer(path, kMaxCsvBytes);
+    return ParseCsv(bytes.View(), progress);
 }
 
 namespace {
@@ -343,11 +442,13 @@ std::string CsvText(const DataTable& table) {
     return out;
 }
 
-void WriteCsvFile(const DataTable& table, const std::string& path) {
+void WriteCsvFile(const DataTable& table, const std::string& path, const ProgressFn& progressFn) {
+    ProgressReporter progress(progressFn, table.RecordCount());
     AtomicFile file(path);
     std::string buf;
     AppendHeader(buf, table);
     for (int r = 0; r < table.RecordCount(); ++r) {
+        progress.Update(r);
         AppendRecord(buf, table, r);
         if (buf.size() >= (1 << 20)) {
             file.Write(buf);
@@ -355,6 +456,7 @@ void WriteCsvFile(const DataTable& table, const std::string& path) {
         }
     }
     file.Write(buf);
+    progress.Finish(table.RecordCount());
     file.Commit();
 }
 

@@ -34,6 +34,7 @@
 #pragma once
 
 #include "data/data_table.h"
+#include "data/progress.h"
 
 #include <optional>
 #include <string>
@@ -43,11 +44,12 @@ namespace quenda {
 
 // nullopt when the file holds no text at all (nothing to import). Throws
 // TableFileError with a Portuguese reason for a file that cannot be read.
-std::optional<DataTable> ParseCsv(std::string_view bytes);
-std::optional<DataTable> ReadCsvFile(const std::string& path);
+// `progress` (see progress.h) counts records and may cancel.
+std::optional<DataTable> ParseCsv(std::string_view bytes, const ProgressFn& progress = {});
+std::optional<DataTable> ReadCsvFile(const std::string& path, const ProgressFn& progress = {});
 
 std::string CsvText(const DataTable& table);
 // Written atomically (a failed export leaves any previous file as it was).
-void WriteCsvFile(const DataTable& table, const std::string& path);
+void WriteCsvFile(const DataTable& table, const std::string& path, const ProgressFn& progress = {});
 
 } // namespace quenda

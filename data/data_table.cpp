@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -178,6 +179,63 @@ void DataTable::SetFieldDef(int index, FieldDef field) {
 
 void DataTable::AppendRecord() {
     InsertRecord(records_);
+}
+
+void DataTable::AppendNumberRecord(std::span<const double> values,
+                                   std::span<const std::uint8_t> present) {
+    const size_t given = std::min(values.size(), present.size());
+    if (given > columns_.size()) throw DataTableError("Campo inexistente.");
+    for (size_t i = 0; i < given; ++i)
+        if (columns_[i].def.IsText() && present[i])
+            throw DataTableError("Campo de texto recebe apenas texto.");
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        Column& c = columns_[i];
+        const bool has = i < given && present[i] && std::isfinite(values[i]);
+        if (c.def.IsText())
+            c.texts.emplace_back();
+        else
+            c.numbers.push_back(has ? values[i] : 0.0);
+        c.null.push_back(has ? 0 : 1);
+    }
+    ++records_;
+}
+
+void DataTable::AppendRecords(int count) {
+    if (count < 0 || count > INT_MAX - records_)
+        throw DataTableError("Posição de registro inválida.");
+    records_ += count;
+    for (auto& c : columns_)
+        ResizeColumn(c, records_);
+}
+
+void DataTable::SetNumbers(int field, int first, std::span<const double> values,
+                           std::span<const std::uint8_t> empty) {
+    CheckField(field);
+    Column& c = columns_[static_cast<size_t>(field)];
+    if (!c.def.IsNumeric()) throw DataTableError("Campo de texto recebe apenas texto.");
+    if (first < 0 || static_cast<size_t>(records_ - first) < values.size() ||
+        (!empty.empty() && empty.size() != values.size()))
+        throw DataTableError("Registro inexistente.");
+    auto at = static_cast<size_t>(first);
+    std::copy(values.begin(), values.end(), c.numbers.begin() + static_cast<long>(at));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool none = (!empty.empty() && empty[i]) || !std::isfinite(values[i]);
+        if (none) c.numbers[at + i] = 0.0;
+        c.null[at + i] = none ? 1 : 0;
+    }
+}
+
+std::span<const double> DataTable::NumberCells(int field) const {
+    CheckField(field);
+    const Column& c = columns_[static_cast<size_t>(field)];
+    if (!c.def.IsNumeric()) return {};
+    return {c.numbers.data(), static_cast<size_t>(records_)};
+}
+
+std::span<const std::uint8_t> DataTable::EmptyMarks(int field) const {
+    CheckField(field);
+    const Column& c = columns_[static_cast<size_t>(field)];
+    return {c.null.data(), static_cast<size_t>(records_)};
 }
 
 void DataTable::InsertRecord(int position) {

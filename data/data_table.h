@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,7 +75,13 @@ public:
 
     // ---- records
     int RecordCount() const { return records_; }
-    void AppendRecord();             // an empty record at the end
+    void AppendRecord(); // an empty record at the end
+    // Appends a record whose first `values.size()` cells take these numbers
+    // (an empty cell where `present` is 0, NaN or an infinity); the cells
+    // after them are empty. The fields given values must be numeric. For
+    // readers of large files: one call per record, no per-cell checks.
+    void AppendNumberRecord(std::span<const double> values, std::span<const std::uint8_t> present);
+    void AppendRecords(int count);   // `count` empty records at the end
     void InsertRecord(int position); // an empty record before position
     void RemoveRecord(int position);
     // Removes the given records (any order, duplicates ignored) in one pass.
@@ -93,6 +100,17 @@ public:
     void SetNumber(int record, int field, double value);
     void SetText(int record, int field, std::string value);
     void SetNull(int record, int field);
+
+    // Whole runs of cells, for the table file's column blocks. A numeric
+    // field's cells from `first` on take `values`; a cell is empty where
+    // `empty` is 1 (an empty span: none is), or when its value is NaN or an
+    // infinity.
+    void SetNumbers(int field, int first, std::span<const double> values,
+                    std::span<const std::uint8_t> empty);
+    // A numeric field's values (0 in empty cells) and any field's empty marks
+    // (1 = empty), RecordCount() long, valid until the table changes.
+    std::span<const double> NumberCells(int field) const;
+    std::span<const std::uint8_t> EmptyMarks(int field) const;
 
     // The cell as text: a text cell's text, a numeric cell's shortest
     // round-trip form ("0.1", "3", "0.3333333333333333"), "" when empty.

@@ -72,6 +72,8 @@ bool WriteTo(TableDocument& doc, const std::string& path, Prompter& prompter,
              const DocumentFrontEnd& frontEnd) {
     try {
         WriteTable(frontEnd, doc.table, path);
+    } catch (const OperationCancelled&) {
+        return false; // the user's own choice: the file is as it was
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao salvar tabela: ") + e.what());
         return false;
@@ -214,21 +216,21 @@ ImportReader ReaderOfExtension(const std::string& path) {
 
 // Reads with one reader; nullopt for an empty CSV (nothing to import).
 std::optional<DataTable> ReadWith(ImportReader reader, const std::string& path,
-                                  std::string& message) {
+                                  std::string& message, const ProgressFn& progress = {}) {
     switch (reader) {
     case ImportReader::Excel: {
-        DataTable t = ReadExcelFile(path);
+        DataTable t = ReadExcelFile(path, progress);
         message =
             "Importação de Excel concluída: " + std::to_string(t.RecordCount()) + " registros.";
         return t;
     }
     case ImportReader::Ods: {
-        DataTable t = ReadOdsFile(path);
+        DataTable t = ReadOdsFile(path, progress);
         message = "ODS Importado!";
         return t;
     }
     case ImportReader::Csv: {
-        auto csv = ReadCsvFile(path);
+        auto csv = ReadCsvFile(path, progress);
         if (csv) message = "CSV Importado: " + std::to_string(csv->RecordCount()) + " registros.";
         return csv;
     }
@@ -254,19 +256,23 @@ bool IsDocumentFileName(const std::string& path) {
                        [&](const char* e) { return ext == e; });
 }
 
-std::optional<OpenedTable> ReadDocumentFile(const std::string& path) {
+std::optional<OpenedTable> ReadDocumentFile(const std::string& path, const ProgressFn& progress) {
     if (KindOfDocumentFile(path) == DocumentFileKind::Spreadsheet) {
         try {
             std::string message;
-            auto t = ReadWith(ReaderOfExtension(path), path, message);
+            auto t = ReadWith(ReaderOfExtension(path), path, message, progress);
             if (!t) return std::nullopt; // an empty file: nothing to import
             return OpenedTable{std::move(*t), path, true, message};
+        } catch (const OperationCancelled&) {
+            throw;
         } catch (const std::exception& e) {
             throw DocumentReadError(std::string("Erro ao importar: ") + e.what());
         }
     }
     try {
-        return OpenedTable{LoadTableFile(path), path, false, std::string()};
+        return OpenedTable{LoadTableFile(path, progress), path, false, std::string()};
+    } catch (const OperationCancelled&) {
+        throw;
     } catch (const std::exception& e) {
         throw DocumentReadError(std::string("Erro ao carregar: ") + e.what() +
                                 "\nVerifique se o arquivo é válido e não contém acentos no "
@@ -279,7 +285,7 @@ bool IsImportableFile(const std::string& path) {
 }
 
 std::optional<DataTable> ReadImportFile(const std::string& path, int filterIndex,
-                                        std::string& message) {
+                                        std::string& message, const ProgressFn& progress) {
     // The selected entry's reader is used where it works. Under "Todos os
     // arquivos", or when that reader refuses a file whose extension belongs
     // to another reader, the file's extension chooses.
@@ -289,16 +295,20 @@ std::optional<DataTable> ReadImportFile(const std::string& path, int filterIndex
     // The CSV reader takes any bytes as text and never refuses: a workbook
     // picked under the CSV entry goes to its own reader.
     const bool workbook = byExtension == ImportReader::Excel || byExtension == ImportReader::Ods;
-    if (selected == ImportReader::Csv && workbook) return ReadWith(byExtension, path, message);
+    if (selected == ImportReader::Csv && workbook)
+        return ReadWith(byExtension, path, message, progress);
     try {
-        return ReadWith(selected, path, message);
+        return ReadWith(selected, path, message, progress);
+    } catch (const OperationCancelled&) {
+        throw;
     } catch (const std::exception&) {
         if (byExtension == selected || byExtension == ImportReader::None) throw;
-        return ReadWith(byExtension, path, message);
+        return ReadWith(byExtension, path, message, progress);
     }
 }
 
-CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
+CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir,
+                             const ProgressFn& progress) {
     FileRequest req;
     req.title = "Importar arquivo";
     req.filters = ImportFilters();
@@ -310,9 +320,12 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
     CommandOutcome out;
     try {
         std::string message;
-        std::optional<DataTable> t = ReadImportFile(choice->path, choice->filterIndex, message);
+        std::optional<DataTable> t =
+            ReadImportFile(choice->path, choice->filterIndex, message, progress);
         if (!t) return {}; // an empty file: nothing to import
         out.opened = OpenedTable{std::move(*t), choice->path, true, message};
+    } catch (const OperationCancelled&) {
+        return {}; // the user's own choice: nothing to say
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao importar: ") + e.what());
         return {};
@@ -321,7 +334,7 @@ CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir) {
 }
 
 void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter& prompter,
-                   const std::string& startDir) {
+                   const std::string& startDir, const ProgressFn& progress) {
     if (!table) {
         prompter.Inform("Nenhuma tabela aberta para exportar.");
         return;
@@ -345,18 +358,19 @@ void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter&
                 "o arquivo escolhido é o arquivo da própria tabela; escolha outro nome");
         switch (choice->filterIndex) {
         case 0:
-            WriteXlsxFile(*table, path);
+            WriteXlsxFile(*table, path, progress);
             prompter.Inform("Exportação para Excel concluída com sucesso!");
             break;
         case 1:
-            WriteOdsFile(*table, path);
+            WriteOdsFile(*table, path, progress);
             prompter.Inform("Arquivo ODS exportado com sucesso!");
             break;
         default:
-            WriteCsvFile(*table, path);
+            WriteCsvFile(*table, path, progress);
             prompter.Inform("Exportação para CSV concluída com sucesso!");
             break;
         }
+    } catch (const OperationCancelled&) {
     } catch (const std::exception& e) {
         ShowError(prompter, std::string("Erro ao exportar: ") + e.what());
     }

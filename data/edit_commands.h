@@ -22,6 +22,7 @@
 
 #include "core/prompter.h"
 #include "data/data_table.h"
+#include "data/progress.h"
 #include "data/table_edits.h"
 
 #include <functional>
@@ -150,8 +151,10 @@ public:
 };
 
 // Reads a file for OpenDocument by its kind. nullopt: an empty CSV, nothing
-// to open (as "&Importar" does with it).
-std::optional<OpenedTable> ReadDocumentFile(const std::string& path);
+// to open (as "&Importar" does with it). A cancel through `progress` throws
+// OperationCancelled, not DocumentReadError: it is no error to show.
+std::optional<OpenedTable> ReadDocumentFile(const std::string& path,
+                                            const ProgressFn& progress = {});
 
 // ---------------------------------------------------------------- exchange
 
@@ -161,8 +164,10 @@ std::vector<FileFilter> ImportFilters();
 std::vector<FileFilter> ExportFilters();
 
 // "&Importar": reads into a new table (the outcome's `opened`), so a failure
-// ("Erro ao importar: " + reason) leaves the current one untouched.
-CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir);
+// ("Erro ao importar: " + reason) or a cancel through `progress` (no
+// message) leaves the current one untouched.
+CommandOutcome ImportCommand(Prompter& prompter, const std::string& startDir,
+                             const ProgressFn& progress = {});
 
 // Whether a file's extension belongs to one of the import readers (.csv,
 // .ods, .xlsx, .xls, case ignored).
@@ -173,12 +178,13 @@ bool IsImportableFile(const std::string& path);
 // `message` gets the importer's report ("CSV Importado: 12 registros.").
 // Throws TableFileError (or the reader's error) when nothing can be read.
 std::optional<DataTable> ReadImportFile(const std::string& path, int filterIndex,
-                                        std::string& message);
+                                        std::string& message, const ProgressFn& progress = {});
 
 // "&Exportar" of `table` (nullptr: no table open). Refuses to write over
-// `ownFile`, the open table's own file.
+// `ownFile`, the open table's own file. An export cancelled through
+// `progress` shows nothing and leaves any file of that name as it was.
 void ExportCommand(const DataTable* table, const std::string& ownFile, Prompter& prompter,
-                   const std::string& startDir);
+                   const std::string& startDir, const ProgressFn& progress = {});
 
 // ---------------------------------------------------------------- records
 

@@ -144,6 +144,28 @@ void ImportBuilder::AddRow(std::span<const ImportCell> cells, long long repeat) 
     }
 }
 
+bool ImportBuilder::AddNumberRow(std::span<const double> values,
+                                 std::span<const std::uint8_t> present) {
+    const size_t n = std::min(values.size(), present.size());
+    const auto fields = static_cast<size_t>(FieldCount());
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!present[i]) continue;
+        if (i >= fields || state_[i] == State::Text) return false;
+        any = true;
+    }
+    if (!any) return true; // a row of empty cells is skipped, as in AddRow
+    const long long records = table_.RecordCount() + 1LL;
+    if (records >= INT_MAX || records * std::max(1, FieldCount()) > kMaxImportCells)
+        throw TableFileError("a planilha é grande demais (mais de " +
+                             std::to_string(kMaxImportCells / 1'000'000) + " milhões de células)");
+    // A number decides an undecided column (see Decide): numeric.
+    for (size_t i = 0; i < n; ++i)
+        if (present[i]) state_[i] = State::Numeric;
+    table_.AppendNumberRecord(values.first(n), present.first(n));
+    return true;
+}
+
 void SheetTableBuilder::AddRow(std::span<const ImportCell> cells) {
     if (builder_) {
         builder_->AddRow(cells);

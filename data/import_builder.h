@@ -74,6 +74,13 @@ public:
     // would pass kMaxImportCells cells.
     void AddRow(std::span<const ImportCell> cells, long long repeat = 1);
 
+    // The lane for long files of numbers: one row whose cells are numbers
+    // (`present[i]` 0 for an empty cell), with the same result as AddRow of
+    // the same cells as ImportCell::Number. Returns false, adding nothing,
+    // when the row needs AddRow's general rules (a value in a text column or
+    // beyond the header); the caller then passes the row to AddRow.
+    bool AddNumberRow(std::span<const double> values, std::span<const std::uint8_t> present);
+
     // Room for `records` records in the header's fields (an estimate is fine).
     void Reserve(size_t records);
 

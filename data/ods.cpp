@@ -37,6 +37,8 @@ long long RepeatCount(const char* value) {
 // Reads the rows of the first table of content.xml as a stream.
 class OdsContentHandler : public XmlHandler {
 public:
+    explicit OdsContentHandler(ProgressReporter& progress) : progress_(progress) {}
+
     void Start(std::string_view name, const char** attrs) override {
         ++depth_;
         if (done_) return;
@@ -163,7 +165,10 @@ private:
         if (rowRepeat_ > 1048576)
             throw TableFileError("uma linha da planilha ODS se repete mais de 1048576 vezes");
         builder_->AddRow(cells_, rowRepeat_);
+        progress_.Update(builder_->RecordCount());
     }
+
+    ProgressReporter& progress_;
 
     int depth_ = 0;
     int tableDepth_ = -1;
@@ -186,19 +191,22 @@ private:
 
 } // namespace
 
-DataTable ParseOds(std::string bytes) {
+DataTable ParseOds(std::string bytes, const ProgressFn& progressFn) {
     ZipReader zip(std::move(bytes), "arquivo ODS");
     if (!zip.Has("content.xml"))
         throw TableFileError("o arquivo não contém content.xml: não é uma planilha ODS");
-    OdsContentHandler handler;
+    ProgressReporter progress(progressFn, 0);
+    OdsContentHandler handler(progress);
     XmlStream xml(handler, "content.xml");
     zip.Stream("content.xml", [&](std::string_view chunk) { xml.Feed(chunk); });
     xml.Feed({}, true);
-    return handler.Finish();
+    DataTable t = handler.Finish();
+    progress.Finish(t.RecordCount());
+    return t;
 }
 
-DataTable ReadOdsFile(const std::string& path) {
-    return ParseOds(ReadFileBytes(path, kMaxOdsBytes));
+DataTable ReadOdsFile(const std::string& path, const ProgressFn& progress) {
+    return ParseOds(ReadFileBytes(path, kMaxOdsBytes), progress);
 }
 
 // ---------------------------------------------------------------- writing
@@ -330,7 +338,8 @@ void AppendRecordRow(std::string& out, const DataTable& t, int r) {
 // Produces content.xml piece by piece while libzip compresses it.
 class ContentSource : public ZipStreamSource {
 public:
-    explicit ContentSource(const DataTable& t) : table_(t) {}
+    ContentSource(const DataTable& t, ProgressReporter& progress)
+        : table_(t), progress_(progress) {}
 
 private:
     zip_int64_t Open() override {
@@ -352,6 +361,7 @@ private:
             stage_ = 1;
             return true;
         case 1:
+            progress_.Update(record_);
             while (record_ < table_.RecordCount() && pending_.size() < (1 << 16))
                 AppendRecordRow(pending_, table_, record_++);
             if (record_ >= table_.RecordCount()) stage_ = 2;
@@ -379,6 +389,7 @@ private:
     }
 
     const DataTable& table_;
+    ProgressReporter& progress_;
     int stage_ = 0;
     int record_ = 0;
     std::string pending_;
@@ -424,9 +435,10 @@ std::string OdsContentXml(const DataTable& table) {
     return out;
 }
 
-void WriteOdsFile(const DataTable& table, const std::string& path) {
+void WriteOdsFile(const DataTable& table, const std::string& path, const ProgressFn& progressFn) {
+    ProgressReporter progress(progressFn, table.RecordCount());
     AtomicFile file(path);
-    ContentSource content(table);
+    ContentSource content(table, progress);
     {
         ZipWriter w;
         int err = 0;
@@ -437,9 +449,13 @@ void WriteOdsFile(const DataTable& table, const std::string& path) {
         if (!src) w.Fail("erro ao gravar o arquivo ODS");
         w.Add("content.xml", src, ZIP_CM_DEFLATE);
         w.AddBuffer("META-INF/manifest.xml", kManifest, ZIP_CM_DEFLATE);
-        if (zip_close(w.za) != 0) w.Fail("erro ao gravar o arquivo ODS");
+        if (zip_close(w.za) != 0) {
+            content.RethrowFailure(); // a cancel, or an error producing the XML
+            w.Fail("erro ao gravar o arquivo ODS");
+        }
         w.za = nullptr;
     }
+    progress.Finish(table.RecordCount());
     file.Commit();
 }
 

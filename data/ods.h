@@ -23,6 +23,7 @@
 #pragma once
 
 #include "data/data_table.h"
+#include "data/progress.h"
 
 #include <string>
 #include <string_view>
@@ -30,10 +31,11 @@
 namespace quenda {
 
 // Throws TableFileError with a Portuguese reason.
-DataTable ParseOds(std::string bytes);
-DataTable ReadOdsFile(const std::string& path);
+// `progress` (see progress.h) counts records and may cancel.
+DataTable ParseOds(std::string bytes, const ProgressFn& progress = {});
+DataTable ReadOdsFile(const std::string& path, const ProgressFn& progress = {});
 
-void WriteOdsFile(const DataTable& table, const std::string& path);
+void WriteOdsFile(const DataTable& table, const std::string& path, const ProgressFn& progress = {});
 
 // The text of content.xml for a table (what WriteOdsFile stores).
 std::string OdsContentXml(const DataTable& table);

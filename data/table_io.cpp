@@ -28,20 +28,20 @@ bool IsTableFileExtension(const std::string& ext) {
 }
 } // namespace
 
-DataTable ReadTableByExtension(const std::string& path) {
+DataTable ReadTableByExtension(const std::string& path, const ProgressFn& progress) {
     const std::string ext = FileExtension(path);
-    if (IsTableFileExtension(ext)) return LoadTableFile(path);
+    if (IsTableFileExtension(ext)) return LoadTableFile(path, progress);
     if (ext == ".csv") {
-        auto t = ReadCsvFile(path);
+        auto t = ReadCsvFile(path, progress);
         if (!t) throw TableFileError("o arquivo CSV está vazio");
         return std::move(*t);
     }
-    if (ext == ".ods") return ReadOdsFile(path);
-    if (ext == ".xlsx" || ext == ".xls" || ext == ".xlsb") return ReadExcelFile(path);
+    if (ext == ".ods") return ReadOdsFile(path, progress);
+    if (ext == ".xlsx" || ext == ".xls" || ext == ".xlsb") return ReadExcelFile(path, progress);
     throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
 }
 
-DataTable ReadExcelFile(const std::string& path) {
+DataTable ReadExcelFile(const std::string& path, const ProgressFn& progress) {
     if (FileExtension(path) == ".xlsb") throw TableFileError(kXlsbRefused);
     std::string head;
     {
@@ -51,17 +51,19 @@ DataTable ReadExcelFile(const std::string& path) {
         f.read(head.data(), 8);
         head.resize(static_cast<size_t>(f.gcount()));
     }
-    if (LooksLikeZip(head)) return ReadXlsxFile(path);
-    if (head == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return ReadXlsFile(path);
+    if (LooksLikeZip(head)) return ReadXlsxFile(path, progress);
+    if (head == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return ReadXlsFile(path, progress);
     throw TableFileError("o arquivo não é uma pasta de trabalho do Excel (.xlsx ou .xls)");
 }
 
-void WriteTableByExtension(const DataTable& table, const std::string& path) {
+void WriteTableByExtension(const DataTable& table, const std::string& path,
+                           const ProgressFn& progress) {
     const std::string ext = FileExtension(path);
-    if (IsTableFileExtension(ext)) return SaveTableFile(table, path);
-    if (ext == ".csv") return WriteCsvFile(table, path);
-    if (ext == ".ods") return WriteOdsFile(table, path);
-    if (ext == ".xlsx") return WriteXlsxFile(table, path);
+    if (IsTableFileExtension(ext)) return SaveTableFile(table, path, progress);
+    if (ext == ".csv") return WriteCsvFile(table, path, progress);
+    if (ext == ".ods") return WriteOdsFile(table, path, progress);
+    if (ext == ".xlsx") return WriteXlsxFile(table, path, progress);
     throw TableFileError("formato de arquivo não suportado: " + (ext.empty() ? path : ext));
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "data/data_table.h"
+#include "data/progress.h"
 
 #include <string>
 
@@ -31,11 +32,13 @@ inline constexpr const char* kAllFilesFilter = "Todos os arquivos (*.*)|*.*";
 // Lower-case extension with its dot (".fdt"), or "" when there is none.
 std::string FileExtension(const std::string& path);
 
-DataTable ReadTableByExtension(const std::string& path);
+// `progress` (see progress.h) is handed to the reader or writer.
+DataTable ReadTableByExtension(const std::string& path, const ProgressFn& progress = {});
 
 // An Excel workbook whatever its extension says: .xlsx (zip) or .xls
 // (compound file) by its first bytes; .xlsb is refused with advice.
-DataTable ReadExcelFile(const std::string& path);
-void WriteTableByExtension(const DataTable& table, const std::string& path);
+DataTable ReadExcelFile(const std::string& path, const ProgressFn& progress = {});
+void WriteTableByExtension(const DataTable& table, const std::string& path,
+                           const ProgressFn& progress = {});
 
 } // namespace quenda

@@ -138,39 +138,76 @@ std::string_view DecodeText(std::string_view bytes, std::string& storage) {
     return storage;
 }
 
-std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
+namespace {
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+FileHandle OpenForReading(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw TableFileError("arquivo não encontrado: " + path);
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "rb"));
+    FileHandle f(std::fopen(path.c_str(), "rb"));
     if (!f)
         throw TableFileError("não foi possível abrir o arquivo: " +
                              std::string(std::strerror(errno)));
-    // Read straight into the result: one block of the file's size (plus one
-    // byte, to see the end), then more blocks if the file grew meanwhile.
+    return f;
+}
+
+[[noreturn]] void TooLarge() {
+    throw TableFileError("o arquivo é grande demais para ser importado");
+}
+
+// Reads the whole file into a buffer that `grow(bytes)` enlarges (keeping
+// its content) and returns its length. One block of the file's size (plus one
+// byte, to see the end), then more blocks if the file grew meanwhile.
+template <class Grow> size_t ReadWhole(const std::string& path, std::uint64_t maxBytes, Grow grow) {
+    FileHandle f = OpenForReading(path);
     constexpr std::uint64_t kBlock = std::uint64_t{1} << 22;
     const std::uint64_t cap = maxBytes + 1;
+    std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > maxBytes)
-        throw TableFileError("o arquivo é grande demais para ser importado");
-    std::string data;
-    data.resize(static_cast<size_t>(std::min<std::uint64_t>(ec ? kBlock : size + 1, cap)));
+    if (!ec && size > maxBytes) TooLarge();
+    size_t capacity = static_cast<size_t>(std::min<std::uint64_t>(ec ? kBlock : size + 1, cap));
+    char* data = grow(capacity);
     size_t used = 0;
     for (;;) {
-        const size_t want = data.size() - used;
-        const size_t got = std::fread(data.data() + used, 1, want, f.get());
+        const size_t want = capacity - used;
+        const size_t got = std::fread(data + used, 1, want, f.get());
         used += got;
-        if (used > maxBytes) throw TableFileError("o arquivo é grande demais para ser importado");
+        if (used > maxBytes) TooLarge();
         if (got < want) break;
-        data.resize(static_cast<size_t>(std::min<std::uint64_t>(data.size() + kBlock, cap)));
+        capacity = static_cast<size_t>(std::min<std::uint64_t>(capacity + kBlock, cap));
+        data = grow(capacity);
     }
-    data.resize(used);
     if (std::ferror(f.get()))
         throw TableFileError("erro ao ler o arquivo: " + std::string(std::strerror(errno)));
+    return used;
+}
+} // namespace
+
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
+    std::string data;
+    const size_t used = ReadWhole(path, maxBytes, [&](size_t n) {
+        data.resize(n);
+        return data.data();
+    });
+    data.resize(used);
     return data;
+}
+
+FileBytes ReadFileBuffer(const std::string& path, std::uint64_t maxBytes) {
+    FileBytes out;
+    size_t capacity = 0;
+    out.size_ = ReadWhole(path, maxBytes, [&](size_t n) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(n);
+        if (out.data_) std::memcpy(bigger.get(), out.data_.get(), capacity);
+        out.data_ = std::move(bigger);
+        capacity = n;
+        return out.data_.get();
+    });
+    return out;
 }
 
 } // namespace quenda

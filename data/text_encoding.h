@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,18 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint);
 // The whole content of a file. Throws TableFileError when the file cannot be
 // read or is larger than `maxBytes`.
 std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes);
+
+// The same for large files, in a buffer that is never zero-filled first (the
+// bytes go from the file straight into it).
+class FileBytes {
+public:
+    std::string_view View() const { return {data_.get(), size_}; }
+
+private:
+    friend FileBytes ReadFileBuffer(const std::string& path, std::uint64_t maxBytes);
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
+FileBytes ReadFileBuffer(const std::string& path, std::uint64_t maxBytes);
 
 } // namespace quenda

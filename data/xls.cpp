@@ -61,7 +61,7 @@ std::optional<double> ExcelSerial(std::string_view text) {
     return serial + *frac;
 }
 
-DataTable ReadXlsFile(const std::string& path) {
+DataTable ReadXlsFile(const std::string& path, const ProgressFn& progressFn) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw TableFileError("arquivo não encontrado: " + path);
@@ -88,10 +88,12 @@ DataTable ReadXlsFile(const std::string& path) {
     if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
         throw TableFileError("não foi possível ler as dimensões da planilha .xls");
 
+    ProgressReporter progress(progressFn, rows);
     SheetTableBuilder sheet;
     std::vector<ImportCell> cells(cols);
     std::deque<std::string> store(cols);
     for (unsigned int r = 0; r < rows; ++r) {
+        progress.Update(r);
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             ImportCell& cell = cells[c];
@@ -127,7 +129,9 @@ DataTable ReadXlsFile(const std::string& path) {
         }
         sheet.AddRow(cells);
     }
-    return sheet.Finish("a primeira planilha da pasta de trabalho está vazia");
+    DataTable t = sheet.Finish("a primeira planilha da pasta de trabalho está vazia");
+    progress.Finish(rows);
+    return t;
 }
 
 } // namespace quenda

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "data/data_table.h"
+#include "data/progress.h"
 
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@
 namespace quenda {
 
 // Throws TableFileError with a Portuguese reason.
-DataTable ReadXlsFile(const std::string& path);
+// `progress` (see progress.h) counts rows and may cancel.
+DataTable ReadXlsFile(const std::string& path, const ProgressFn& progress = {});
 
 // Excel serial number of a date "YYYY-MM-DD", a date-time "YYYY-MM-DD
 // HH:MM:SS" or a time "HH:MM:SS"; nullopt for any other text.

@@ -232,7 +232,8 @@ int ColumnOf(std::string_view ref) {
 
 class SheetHandler : public XmlHandler {
 public:
-    explicit SheetHandler(const std::vector<std::string>& shared) : shared_(shared) {}
+    SheetHandler(const std::vector<std::string>& shared, ProgressReporter& progress)
+        : shared_(shared), progress_(progress) {}
 
     void Start(std::string_view name, const char** attrs) override {
         if (name == "row") {
@@ -328,9 +329,14 @@ private:
         cells_[static_cast<size_t>(col_)] = cell;
     }
 
-    void FinishRow() { sheet_.AddRow(cells_); }
+    void FinishRow() {
+        sheet_.AddRow(cells_);
+        progress_.Update(++rows_);
+    }
 
     const std::vector<std::string>& shared_;
+    ProgressReporter& progress_;
+    long long rows_ = 0;
     bool inRow_ = false, inCell_ = false, inValue_ = false, inInline_ = false;
     int phonetic_ = 0;
     int col_ = 0, nextCol_ = 0;
@@ -342,7 +348,8 @@ private:
 
 } // namespace
 
-DataTable ParseXlsx(std::string bytes) {
+DataTable ParseXlsx(std::string bytes, const ProgressFn& progressFn) {
+    ProgressReporter progress(progressFn, 0);
     ZipReader zip(std::move(bytes), "arquivo XLSX");
     WorkbookParts parts = LocateParts(zip);
     SharedStringsHandler sst;
@@ -351,16 +358,18 @@ DataTable ParseXlsx(std::string bytes) {
         zip.Stream(parts.sharedStrings, [&](std::string_view chunk) { xml.Feed(chunk); });
         xml.Feed({}, true);
     }
-    SheetHandler sheet(sst.strings);
+    SheetHandler sheet(sst.strings, progress);
     XmlStream xml(sheet, parts.sheet);
     zip.Stream(parts.sheet, [&](std::string_view chunk) { xml.Feed(chunk); });
     xml.Feed({}, true);
-    return sheet.Finish();
+    DataTable t = sheet.Finish();
+    progress.Finish(t.RecordCount());
+    return t;
 }
 
-DataTable ReadXlsxFile(const std::string& path) {
+DataTable ReadXlsxFile(const std::string& path, const ProgressFn& progress) {
     std::string bytes = ReadFileBytes(path, kMaxXlsxBytes);
-    return ParseXlsx(std::move(bytes));
+    return ParseXlsx(std::move(bytes), progress);
 }
 
 // ---------------------------------------------------------------- writing
@@ -591,11 +600,16 @@ void FixNumbers(const std::string& from, const std::string& to, const DataTable&
 
 } // namespace
 
-void WriteXlsxFile(const DataTable& table, const std::string& path) {
+void WriteXlsxFile(const DataTable& table, const std::string& path, const ProgressFn& progressFn) {
     if (table.RecordCount() + 1 > kMaxExcelRows)
         throw TableFileError("o Excel aceita no máximo 1048575 registros por planilha");
     if (table.FieldCount() > kMaxColumns)
         throw TableFileError("o Excel aceita no máximo 16384 campos por planilha");
+
+    // Two passes over the records: the widths, then the cells.
+    const long long records = table.RecordCount();
+    ProgressReporter progress(progressFn, 2 * records);
+    const long long fields = std::max(1, table.FieldCount());
 
     // Column widths from the longest text of each column (in characters).
     std::vector<int> widths(static_cast<size_t>(table.FieldCount()), 0);
@@ -604,6 +618,7 @@ void WriteXlsxFile(const DataTable& table, const std::string& path) {
         int w = Utf8Length(table.Field(c).name);
         const bool numeric = table.Field(c).IsNumeric();
         for (int r = 0; r < table.RecordCount(); ++r) {
+            progress.Update((c * records + r) / fields);
             if (table.IsNull(r, c)) continue;
             if (numeric) {
                 double v = table.Number(r, c);
@@ -666,6 +681,7 @@ void WriteXlsxFile(const DataTable& table, const std::string& path) {
             check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c),
                                          ExcelText(table.Field(c).name).c_str(), bold));
         for (int r = 0; r < table.RecordCount(); ++r) {
+            progress.Update(records + r);
             const auto row = static_cast<lxw_row_t>(r + 1);
             for (int c = 0; c < table.FieldCount(); ++c) {
                 if (table.IsNull(r, c)) continue;
@@ -684,6 +700,7 @@ void WriteXlsxFile(const DataTable& table, const std::string& path) {
         check(workbook_close(wb));
     }
     if (fixNumbers) FixNumbers(written, file.TempPath(), table);
+    progress.Finish(2 * records);
     file.Commit();
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "data/data_table.h"
+#include "data/progress.h"
 
 #include <string>
 
@@ -28,10 +29,12 @@ namespace quenda {
 
 // Throws TableFileError with a Portuguese reason (an .xlsb workbook is
 // refused with a suggestion to save it as .xlsx).
-DataTable ParseXlsx(std::string bytes);
-DataTable ReadXlsxFile(const std::string& path);
+// `progress` (see progress.h) counts records and may cancel.
+DataTable ParseXlsx(std::string bytes, const ProgressFn& progress = {});
+DataTable ReadXlsxFile(const std::string& path, const ProgressFn& progress = {});
 
-void WriteXlsxFile(const DataTable& table, const std::string& path);
+void WriteXlsxFile(const DataTable& table, const std::string& path,
+                   const ProgressFn& progress = {});
 
 // The message for binary workbooks (.xlsb), which are not read.
 extern const char* const kXlsbRefused;

@@ -25,6 +25,7 @@ zip_int64_t ZipStreamSource::Callback(void* user, void* data, zip_uint64_t len,
         try {
             return self->Read(static_cast<char*>(data), len);
         } catch (...) {
+            self->failure_ = std::current_exception();
             self->Fail(ZIP_ER_MEMORY);
             return -1;
         }

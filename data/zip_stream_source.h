@@ -7,10 +7,13 @@
 // piece as libzip asks for it than built whole in memory. A derived class
 // says how to start (Open) and hands out the next bytes (Read); this class
 // answers the rest of libzip's source protocol, and turns an exception thrown
-// while reading into a libzip error.
+// while reading into a libzip error (exceptions must not cross libzip's C
+// frames); after the failed zip_close, RethrowFailure throws it again.
 #pragma once
 
 #include <zip.h>
+
+#include <exception>
 
 namespace quenda {
 
@@ -25,6 +28,11 @@ public:
     // object must outlive the archive's zip_close. nullptr when libzip fails.
     zip_source_t* MakeSource(zip_t* archive);
 
+    // Throws the exception that a Read threw, if one did.
+    void RethrowFailure() const {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
 protected:
     // Called each time libzip starts reading the entry: 0, or -1 after Fail().
     virtual zip_int64_t Open() = 0;
@@ -37,6 +45,7 @@ protected:
 private:
     static zip_int64_t Callback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd);
     zip_error_t error_{};
+    std::exception_ptr failure_;
 };
 
 } // namespace quenda

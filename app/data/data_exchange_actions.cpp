@@ -31,7 +31,11 @@ void ApplyTableOutcome(TGraphForm& form, CommandOutcome outcome) {
 
 void ImportarCommand(TGraphForm& form) {
     form.Grid().CommitEdit();
-    CommandOutcome outcome = ImportCommand(form.prompter(), StartDir());
+    CommandOutcome outcome;
+    {
+        ui::ProgressWindow progress(&form, "Importando o arquivo...");
+        outcome = ImportCommand(form.prompter(), StartDir(), progress.Callback());
+    }
     if (!outcome.opened) return;
     // The new table was read in full; only now is the current one replaced
     // (asking first when it holds unsaved changes). It has no file: saving
@@ -44,7 +48,9 @@ void ImportarCommand(TGraphForm& form) {
 
 void ExportarCommand(TGraphForm& form) {
     form.Grid().CommitEdit();
-    ExportCommand(form.Table1(), S(form.FCurrentFileName()), form.prompter(), StartDir());
+    ui::ProgressWindow progress(&form, "Exportando a tabela...");
+    ExportCommand(form.Table1(), S(form.FCurrentFileName()), form.prompter(), StartDir(),
+                  progress.Callback());
 }
 
 void BuildRegistrosMenu(TGraphForm& form, QMenu& menu) {

@@ -219,9 +219,12 @@ void TGraphForm::SetModified(bool modified) {
 DocumentFrontEnd TGraphForm::FrontEnd() {
     DocumentFrontEnd frontEnd;
     frontEnd.startDir = S(lastOpenDir_);
-    frontEnd.write = [](const DataTable& table, const std::string& path) {
+    frontEnd.write = [this](const DataTable& table, const std::string& path) {
         WaitCursor wait;
-        SaveTableFile(table, path);
+        // "Cancelar" throws OperationCancelled: the rules leave the old file
+        // and the table's changes as they were.
+        ui::ProgressWindow progress(this, "Salvando a tabela...");
+        SaveTableFile(table, path, progress.Callback());
     };
     frontEnd.applyEdit = [this](std::unique_ptr<TableEdit> edit) {
         grid_->CancelEdit();
@@ -309,7 +312,10 @@ bool TGraphForm::ReadAndOpen(const QString& path) {
     CommandOutcome outcome;
     try {
         WaitCursor wait;
-        outcome.opened = ReadDocumentFile(S(path));
+        ui::ProgressWindow progress(this, "Abrindo a tabela...");
+        outcome.opened = ReadDocumentFile(S(path), progress.Callback());
+    } catch (const OperationCancelled&) {
+        return false; // the user's own choice: nothing changed, nothing to say
     } catch (const std::exception& e) {
         prompter_.Message(e.what(), MessageKind::Error, Buttons::Ok);
         return false;
@@ -525,7 +531,10 @@ void TGraphForm::SalvarComo() {
             }
         }
         WaitCursor wait;
-        SaveTableFile(copy, choice->path);
+        ui::ProgressWindow progress(this, "Salvando a tabela...");
+        SaveTableFile(copy, choice->path, progress.Callback());
+    } catch (const OperationCancelled&) {
+        return;
     } catch (const std::exception& e) {
         prompter_.Message(std::string("Erro ao salvar tabela: ") + e.what(), MessageKind::Error,
                           Buttons::Ok);

@@ -69,6 +69,40 @@ INSTANTIATE_TEST_SUITE_P(Files, CsvFixture, ::testing::ValuesIn(kCsvCases),
                              return n;
                          });
 
+// Records of plain numbers take a faster road than the others; a file that
+// switches between the two mid-way must read as if every record took the
+// general one.
+TEST(Csv, RecordsOfNumbersAndOthersMixFreely) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view text;
+        const char* expected;
+    } cases[] = {
+        // A text in a numeric column after numeric records: an empty cell.
+        {"a,b\n1,2\n3,x\n4,5\n", "a:n b:n\n1|2\n3|∅\n4|5"},
+        // Numbers in a text column keep their own text, zeros and all.
+        {"a;b\nx;1\n007;2\n1,50;3\n", "a:t b:n\nx|1\n007|2\n1,50|3"},
+        // A value beyond the header after numeric records widens the table.
+        {"a;b\n1;2\n3;4;5\n6;7\n", "a:n b:n Campo3:n\n1|2|∅\n3|4|5\n6|7|∅"},
+        // Exponents, long mantissas, blanks and NUL bytes around numbers.
+        {"a;b\n1e-07; 2 \n 12345678901234567 ;\t-3,25\n",
+         "a:n b:n\n1e-07|2\n12345678901234568|-3.25"},
+        {"a;b\n1;\0 2\n"sv, "a:n b:n\n1|2"},
+        // A quoted record among plain ones, and a line of separators.
+        {"a;b\n1;2\n\"3\";\"4\"\n;\n5;6\n", "a:n b:n\n1|2\n3|4\n5|6"},
+        // An undecided column stays open to the first value, wherever it comes.
+        {"a;b\n1;\n2;\n3;z\n", "a:n b:t\n1|∅\n2|∅\n3|z"},
+        // A signed point without digits is text.
+        {"a;b\n1;2\n-;3\n", "a:n b:n\n1|2\n∅|3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto t = ParseCsv(c.text);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(Dump(*t), c.expected);
+    }
+}
+
 TEST(Csv, ImportedFieldsAreNumericOrTextOfLength50) {
     auto t = ParseCsv("a;b\n1;x\n2;" + std::string(60, 'z') + "\n");
     ASSERT_TRUE(t);

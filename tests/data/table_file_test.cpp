@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/temp_dir.h"
 #include "data/table_file.h"
+#include "exchange_test_util.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,67 @@ TEST_F(TableFileTest, EmptyTablesRoundTrip) {
     DataTable nothing;
     SaveTableFile(nothing, Path("e.fdt"));
     EXPECT_EQ(LoadTableFile(Path("e.fdt")).FieldCount(), 0);
+}
+
+TEST_F(TableFileTest, FilesOfTheFirstFormatStillLoad) {
+    // Written by the release that stored one SQL row per record.
+    DataTable want = testing_util::HazardTable();
+    want.AppendRecord();
+    EXPECT_EQ(LoadTableFile(testing_util::ExchangeData("fdt/hazard_v1.fdt")), want);
+}
+
+// Columns are stored in blocks of 65536 records: tables that end just before,
+// at and after a block's end, with empty cells in some blocks only.
+TEST_F(TableFileTest, BlocksOfEverySizeRoundTrip) {
+    for (int records : {1, 65535, 65536, 65537, 2 * 65536 + 3}) {
+        SCOPED_TRACE(records);
+        DataTable t({{"X", FieldType::Numeric, 0},
+                     {"Nome", FieldType::Text, 30},
+                     {"Vazio", FieldType::Numeric, 0}});
+        t.AppendRecords(records);
+        for (int r = 0; r < records; ++r) {
+            if (r < 65536 || r % 1000) t.SetNumber(r, 0, r * 0.1 - 3e5);
+            if (r % 3 == 1) t.SetText(r, 1, "T" + std::to_string(r % 17) + (r % 5 ? "ção" : ""));
+            if (r % 3 == 2) t.SetText(r, 1, ""); // an empty text, not an empty cell
+        }
+        SaveTableFile(t, Path("b.fdt"));
+        EXPECT_EQ(LoadTableFile(Path("b.fdt")), t);
+    }
+}
+
+// Runs SQL on a saved file to damage it the way a broken disk or a hostile
+// sender could.
+void Damage(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql;
+}
+
+TEST_F(TableFileTest, DamagedBlocksFailWithAReason) {
+    const char* damages[] = {
+        "UPDATE quenda_meta SET value = '2000000000' WHERE key = 'records'",
+        "UPDATE quenda_meta SET value = '5' WHERE key = 'records'",
+        "UPDATE quenda_meta SET value = 'muitos' WHERE key = 'records'",
+        "UPDATE quenda_meta SET value = '0' WHERE key = 'block_records'",
+        "DELETE FROM quenda_meta WHERE key = 'records'",
+        "DELETE FROM quenda_blocks WHERE field = 1",
+        "INSERT INTO quenda_blocks VALUES(7, 0, NULL, x'00')",
+        "UPDATE quenda_blocks SET cells = substr(cells, 1, 10) WHERE field = 1",
+        "UPDATE quenda_blocks SET cells = x'ffffffff' || substr(cells, 5) WHERE field = 0",
+        "UPDATE quenda_blocks SET cells = cells || x'00' WHERE field = 0",
+        "UPDATE quenda_blocks SET empty = x'01' WHERE field = 1",
+        "UPDATE quenda_blocks SET empty = x'01010101' WHERE field = 0",
+    };
+    for (const char* sql : damages) {
+        SCOPED_TRACE(sql);
+        SaveTableFile(Sample(), Path("d.fdt"));
+        Damage(Path("d.fdt"), sql);
+        EXPECT_THROW(LoadTableFile(Path("d.fdt")), TableFileError);
+    }
 }
 
 TEST_F(TableFileTest, NonTableFilesFailWithAReason) {
