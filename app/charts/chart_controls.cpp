@@ -60,6 +60,20 @@ void CopyChartToClipboard(QChartView& view) {
     QGuiApplication::clipboard()->setPixmap(view.grab());
 }
 
+void PrintChart(Prompter& prompter, const ChartDialogs& dialogs, QChartView& view,
+                QPageLayout::Orientation orientation) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(orientation);
+    if (!dialogs.printer || !dialogs.printer(printer)) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        prompter.Message("Erro ao imprimir: impressora indisponível", MessageKind::Error);
+        return;
+    }
+    view.render(&painter);
+    painter.end();
+}
+
 void SaveChartAs(Prompter& prompter, QChartView& view) {
     const Answer a =
         prompter.Message("Para salvar no formato Bitmap tecle <yes> - para Metafile tecle <no>",

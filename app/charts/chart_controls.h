@@ -12,6 +12,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,11 @@ QBrush AskGradientBrush(Prompter& prompter, const ChartDialogs& dialogs);
 int NextLabelAngle(int angle);
 
 void CopyChartToClipboard(QChartView& view);
+
+// "Imprimir": the print dialog (`dialogs.printer`), then the chart as shown,
+// on one page in the given orientation.
+void PrintChart(Prompter& prompter, const ChartDialogs& dialogs, QChartView& view,
+                QPageLayout::Orientation orientation);
 
 // "Salvar como": asks bitmap (PNG) or metafile (SVG), offers the save dialog
 // and writes the chart as shown.

@@ -153,16 +153,7 @@ void TResultChartsWindow::EditTexts() {
 }
 
 void TResultChartsWindow::Imprimir() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    if (!dialogs_.printer || !dialogs_.printer(printer)) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        prompter_.Message("Erro ao imprimir: impressora indisponível", MessageKind::Error);
-        return;
-    }
-    view_->render(&painter);
-    painter.end();
+    PrintChart(prompter_, dialogs_, *view_, QPageLayout::Landscape);
 }
 
 void TResultChartsWindow::Copiar() {

@@ -459,17 +459,8 @@ void THistogramaPol::FonteTituloY() {
 }
 
 void THistogramaPol::Imprimir() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(Rd_portrait->isChecked() ? QPageLayout::Portrait
-                                                        : QPageLayout::Landscape);
-    if (!dialogs_.printer || !dialogs_.printer(printer)) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        prompter_.Message("Erro ao imprimir: impressora indisponível", MessageKind::Error);
-        return;
-    }
-    view_->render(&painter);
-    painter.end();
+    PrintChart(prompter_, dialogs_, *view_,
+               Rd_portrait->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape);
 }
 
 void THistogramaPol::CopiaParaAreaDeTransferencia() {
