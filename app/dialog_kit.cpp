@@ -144,59 +144,61 @@ void FitWindowsToTitles() {
     if (fitter) return;
     fitter = new TitleFitter(qApp);
     qApp->installEventFilter(fitter);
-    namespace {
-    std::chrono::milliseconds progressShowDelay{500};
+}
 
-    QString Records(long long n) {
-        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(n));
+namespace {
+std::chrono::milliseconds progressShowDelay{500};
+
+QString Records(long long n) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(n));
+}
+} // namespace
+
+void ProgressWindow::SetShowDelay(std::chrono::milliseconds delay) {
+    progressShowDelay = delay;
+}
+
+ProgressWindow::ProgressWindow(QWidget* parent, const char* caption)
+    : parent_(parent), caption_(Q(caption)),
+      callback_([this](long long done, long long total) { return Step(done, total); }) {}
+
+ProgressWindow::~ProgressWindow() = default;
+
+bool ProgressWindow::Step(long long done, long long total) {
+    if (cancelled_) return false;
+    if (!clock_.isValid()) clock_.start();
+    if (!dialog_) {
+        if (clock_.elapsed() < progressShowDelay.count()) return true;
+        dialog_ = std::make_unique<QProgressDialog>(parent_);
+        dialog_->setObjectName(Q("Progresso"));
+        dialog_->setWindowTitle(Q("Quenda"));
+        dialog_->setCancelButtonText(Q("Cancelar"));
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setMinimumDuration(0);
+        dialog_->setMinimumWidth(360);
     }
-    } // namespace
-
-    void ProgressWindow::SetShowDelay(std::chrono::milliseconds delay) {
-        progressShowDelay = delay;
+    // A bar in thousandths, so that counts beyond int fit; with no total
+    // yet, a busy bar.
+    if (total > 0) {
+        dialog_->setRange(0, 1000);
+        dialog_->setValue(static_cast<int>(std::min(done, total) * 1000 / total));
+        dialog_->setLabelText(caption_ + QLatin1Char('\n') + Records(done) + Q(" de ") +
+                              Records(total) + Q(" registros"));
+    } else {
+        dialog_->setRange(0, 0);
+        dialog_->setLabelText(caption_ + QLatin1Char('\n') + Records(done) + Q(" registros"));
     }
-
-    ProgressWindow::ProgressWindow(QWidget * parent, const char* caption)
-        : parent_(parent), caption_(Q(caption)),
-          callback_([this](long long done, long long total) { return Step(done, total); }) {}
-
-    ProgressWindow::~ProgressWindow() = default;
-
-    bool ProgressWindow::Step(long long done, long long total) {
-        if (cancelled_) return false;
-        if (!clock_.isValid()) clock_.start();
-        if (!dialog_) {
-            if (clock_.elapsed() < progressShowDelay.count()) return true;
-            dialog_ = std::make_unique<QProgressDialog>(parent_);
-            dialog_->setObjectName(Q("Progresso"));
-            dialog_->setWindowTitle(Q("Quenda"));
-            dialog_->setCancelButtonText(Q("Cancelar"));
-            dialog_->setWindowModality(Qt::ApplicationModal);
-            dialog_->setAutoClose(false);
-            dialog_->setAutoReset(false);
-            dialog_->setMinimumDuration(0);
-            dialog_->setMinimumWidth(360);
-        }
-        // A bar in thousandths, so that counts beyond int fit; with no total
-        // yet, a busy bar.
-        if (total > 0) {
-            dialog_->setRange(0, 1000);
-            dialog_->setValue(static_cast<int>(std::min(done, total) * 1000 / total));
-            dialog_->setLabelText(caption_ + QLatin1Char('\n') + Records(done) + Q(" de ") +
-                                  Records(total) + Q(" registros"));
-        } else {
-            dialog_->setRange(0, 0);
-            dialog_->setLabelText(caption_ + QLatin1Char('\n') + Records(done) + Q(" registros"));
-        }
-        if (total > 0 && done >= total) {
-            dialog_->hide(); // the work is done; what follows (a message) shows alone
-            return true;
-        }
-        if (!dialog_->isVisible()) dialog_->show();
-        // The window is modal, so only its "Cancelar" (and repaints) can act here.
-        QCoreApplication::processEvents();
-        cancelled_ = dialog_->wasCanceled();
-        return !cancelled_;
+    if (total > 0 && done >= total) {
+        dialog_->hide(); // the work is done; what follows (a message) shows alone
+        return true;
     }
+    if (!dialog_->isVisible()) dialog_->show();
+    // The window is modal, so only its "Cancelar" (and repaints) can act here.
+    QCoreApplication::processEvents();
+    cancelled_ = dialog_->wasCanceled();
+    return !cancelled_;
+}
 
 } // namespace quenda::ui
