@@ -94,7 +94,13 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
     std::string format = "text";
     run->add_option("--format", format,
                     "text (o relatório, padrão) ou json (os valores do resultado)")
-        ->check(CLI::IsMember({"text", "json"}));
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value == "text" || value == "json" ? std::string()
+                                                          : "deve ser text ou json, não " + value;
+            },
+            ""))
+        ->type_name("TEXTO:{text,json}");
 
     try {
         app.parse(argc, argv);
@@ -124,7 +130,7 @@ int Dispatch(int argc, char** argv, std::istream& in, std::ostream& out, std::os
             }
             if (*run) {
                 if (decimal.size() != 1) {
-                    err << "quenda-cli: --decimal-separator takes a single character\n";
+                    err << "quenda-cli: --decimal-separator deve ser um único caractere\n";
                     return 2;
                 }
                 return Run(jsonPath, decimal[0], out, err,

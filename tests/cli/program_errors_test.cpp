@@ -147,10 +147,10 @@ TEST_F(CliProgramErrors, StatusAndMessage) {
         // The decimal separator.
         {{"run", File("ok.json"), "--decimal-separator", ",,"},
          2,
-         "quenda-cli: --decimal-separator takes a single character"},
+         "quenda-cli: --decimal-separator deve ser um único caractere"},
         {{"run", File("ok.json"), "--decimal-separator", ""},
          2,
-         "quenda-cli: --decimal-separator takes a single character"},
+         "quenda-cli: --decimal-separator deve ser um único caractere"},
         {{"run", File("ok.json"), "--decimal-separator"}, 2, "quenda-cli: "},
         // The result as JSON: the same refusals as the report; no other format.
         {{"run", File("missing_data.json"), "--format", "json"},
@@ -159,7 +159,9 @@ TEST_F(CliProgramErrors, StatusAndMessage) {
         {{"run", File("unknown_key.json"), "--format", "json"},
          2,
          prefix + "anova: chave desconhecida \"modelo\""},
-        {{"run", File("ok.json"), "--format", "xml"}, 2, "quenda-cli: "},
+        {{"run", File("ok.json"), "--format", "xml"},
+         2,
+         "quenda-cli: --format: deve ser text ou json, não xml"},
         // Tables that cannot be shown.
         {{"table", "show", File("nada.fdt")}, 2, "Erro ao carregar: "},
         {{"table", "show", File("foreign.fdt")},
