@@ -190,7 +190,7 @@ bool TResultChartsWindow::SaveChart(const QString& path) {
     return SaveChartView(prompter_, *view_, path);
 }
 
-void SetReportCharts(QMainWindow& report, Prompter& prompter, std::vector<ResultChart> charts) {
+void SetReportCharts(TFormNotaRich& report, Prompter& prompter, std::vector<ResultChart> charts) {
     QAction* action = nullptr;
     for (QAction* a : report.menuBar()->actions())
         if (a->objectName() == QLatin1String(kChartsAction)) action = a;
@@ -205,6 +205,12 @@ void SetReportCharts(QMainWindow& report, Prompter& prompter, std::vector<Result
         auto* window = new TResultChartsWindow(prompter, *shared, &report);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
+    });
+    // The text these charts belong to is cleared for the next analysis.
+    QObject::disconnect(&report, &TFormNotaRich::Cleared, action, nullptr);
+    QObject::connect(&report, &TFormNotaRich::Cleared, action, [action] {
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        action->setEnabled(false);
     });
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/charts/chart_controls.h"
+#include "app/report/report_window.h"
 #include "chart/result_chart_view.h"
 #include "core/prompter.h"
 
@@ -73,7 +74,9 @@ private:
 
 // Gives the report window a "Gráficos" action that opens the chart window
 // with `charts` (replacing the charts of an earlier analysis shown in the
-// same window); disabled when there are none.
-void SetReportCharts(QMainWindow& report, Prompter& prompter, std::vector<ResultChart> charts);
+// same window); disabled when there are none, and once the window's text is
+// cleared for another analysis, so that it never shows charts of a report
+// that is gone.
+void SetReportCharts(TFormNotaRich& report, Prompter& prompter, std::vector<ResultChart> charts);
 
 } // namespace quenda

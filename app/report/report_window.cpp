@@ -312,6 +312,7 @@ void TFormNotaRich::Limpa() {
     // The script belongs to the text it repeats.
     script_.clear();
     scriptRefusal_.clear();
+    emit Cleared();
     if (Editor()->document()->isEmpty()) return;
     Editor()->clear();
 }

@@ -97,6 +97,10 @@ public:
     // The action with this menu caption (for the shell's tests).
     QAction* Action(const QString& caption) const;
 
+signals:
+    // Limpa emptied the text: what was attached to it (its charts) is gone.
+    void Cleared();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

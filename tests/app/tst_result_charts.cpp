@@ -306,6 +306,11 @@ void TestResultCharts::noChartsDisablesTheAction() {
     for (QAction* x : report.findChildren<QAction*>())
         if (x->text() == QStringLiteral("&Gráficos")) ++actions;
     QCOMPARE(actions, 1);
+    // Cleared for an analysis without charts: the old charts are not offered.
+    report.Limpa();
+    QVERIFY(!a->isEnabled());
+    SetReportCharts(report, prompter, EveryKind(','));
+    QVERIFY(a->isEnabled());
 }
 
 QTEST_MAIN(TestResultCharts)
